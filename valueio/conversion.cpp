@@ -1,0 +1,76 @@
+#include <string_view>
+
+#include "valueio/display.hpp"
+
+namespace valueio::detail {
+
+namespace {
+
+bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digits of a width or a precision at `at`. Returns false when the
+// number exceeds kMaxField.
+bool read_field(std::string_view format, std::size_t& at) {
+  int value = 0;
+  for (; at < format.size() && is_digit(format[at]); ++at) {
+    value = value * 10 + (format[at] - '0');
+    if (value > kMaxField) return false;
+  }
+  return true;
+}
+
+// Length modifiers, two-letter ones first so that "hh" is not read as "h".
+constexpr std::string_view kLengths[] = {"hh", "ll", "h", "l", "L", "j", "z", "t"};
+
+}  // namespace
+
+bool find_conversion(std::string_view format, Conversion& conversion) {
+  bool found = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (i + 1 < format.size() && format[i + 1] == '%') {  // a literal '%'
+      ++i;
+      continue;
+    }
+    if (found) return false;  // a second conversion has no argument
+    Conversion c{};
+    std::size_t at = i + 1;
+    for (; at < format.size() && is_one_of(format[at], "-+ #0"); ++at) {
+      c.alternate = c.alternate || format[at] == '#';
+      c.zero_padded = c.zero_padded || format[at] == '0';
+    }
+    if (!read_field(format, at)) return false;
+    if (at < format.size() && format[at] == '.') {
+      c.has_precision = true;
+      if (!read_field(format, ++at)) return false;
+    }
+    for (std::string_view length : kLengths) {
+      if (format.substr(at).starts_with(length)) {
+        c.length = length;
+        at += length.size();
+        break;
+      }
+    }
+    if (at >= format.size() || !is_one_of(format[at], "diouxXcseEfFgGaA")) return false;  // '*', 'n', 'p' ...
+    c.letter = format[at];
+    c.before = format.substr(0, i);
+    c.directive = format.substr(i, at + 1 - i);
+    c.after = format.substr(at + 1);
+    conversion = c;
+    found = true;
+    i = at;
+  }
+  return found;
+}
+
+bool is_literal(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (i + 1 == text.size() || text[i + 1] != '%') return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace valueio::detail

@@ -1,0 +1,74 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "valueio/display.hpp"
+
+namespace valueio::detail {
+
+namespace {
+
+// Scales the magnitude to a mantissa of the value's own width (float or
+// double) and a power of ten that is a multiple of three.
+template <typename Mantissa>
+void scale(double magnitude, Mantissa& mantissa, std::int16_t& exponent) {
+  exponent = static_cast<std::int16_t>(std::floor(std::log10(magnitude)));
+  // The product is formed in extended precision and rounded once. Below
+  // 1e-308 the power 10^309 and beyond leaves the double range, so such a
+  // value is scaled by an extended power instead.
+  const long double power = exponent >= -308 ? static_cast<long double>(std::pow(10.0, -static_cast<double>(exponent)))
+                                             : std::pow(10.0L, -static_cast<long double>(exponent));
+  mantissa = static_cast<Mantissa>(static_cast<long double>(magnitude) * power);
+  // Only multiplies, never divides: rounding may leave the mantissa just
+  // below 1, and then it ends at 1000 rather than at 1.
+  while (exponent % 3 != 0 || mantissa < 1) {
+    mantissa = static_cast<Mantissa>(mantissa * 10);
+    --exponent;
+  }
+}
+
+template <typename Mantissa>
+void rewrite(double value, DisplayParts& parts) {
+  Mantissa mantissa = 0;
+  std::int16_t exponent = 0;
+  if (value != 0) {  // zero, of either sign, shows as "0 E0"
+    scale(std::fabs(value), mantissa, exponent);
+    if (value < 0) mantissa = -mantissa;
+  }
+  const double shown = static_cast<double>(mantissa);
+  const int decimals = fewest_decimals(shown, std::is_same_v<Mantissa, float>, 'f');
+  std::snprintf(parts.number, sizeof parts.number, "%.*f", decimals, shown);
+  std::snprintf(parts.exponent, sizeof parts.exponent, " E%d", exponent);
+}
+
+}  // namespace
+
+bool rewrite_engineering(std::int8_t code, const void* value, const char* spec, DisplayParts& parts) {
+  const char* letter = conversion_letter(spec);
+  const std::string_view trailing = letter == nullptr ? "" : letter + 1;
+  // The trailing text follows the exponent as literal text: a conversion in
+  // it (a letter of "eEfFgG" in the words before a '%') has no argument.
+  if (!is_literal(trailing)) return false;
+
+  double number;
+  if (code == kFloat) {
+    float single;
+    std::memcpy(&single, value, sizeof single);
+    number = static_cast<double>(single);
+  } else {
+    std::memcpy(&number, value, sizeof number);
+  }
+  if (!std::isfinite(number)) return true;  // "inf" and "nan" keep their text
+
+  if (code == kFloat) {
+    rewrite<float>(number, parts);
+  } else {
+    rewrite<double>(number, parts);
+  }
+  parts.before = {};
+  parts.after = trailing;
+  return true;
+}
+
+}  // namespace valueio::detail

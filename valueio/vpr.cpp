@@ -1,0 +1,154 @@
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "valueio/display.hpp"
+#include "valueio/valueio.hpp"
+
+namespace valueio {
+namespace detail {
+
+namespace {
+
+bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+template <typename T>
+T read_value(const void* value) {
+  T v;
+  std::memcpy(&v, value, sizeof v);
+  return v;
+}
+
+// Whether the one conversion of the display format takes, with no undefined
+// behaviour, the argument that `code` hands over: an int for codes 0 and 2
+// to 4, an unsigned int for 5, a long or unsigned long for 6 and 7, a double
+// for 8 and 9 and a text for 1.
+bool fits(std::int8_t code, const Conversion& c) {
+  if (c.alternate && !is_one_of(c.letter, "oxXeEfFgGaA")) return false;
+  if (c.zero_padded && is_one_of(c.letter, "cs")) return false;
+  if (c.has_precision && c.letter == 'c') return false;
+  switch (code) {
+    case kText:
+      return c.letter == 's' && c.length.empty();
+    case kChar:
+    case kShort:
+    case kShortUnsigned:
+    case kInt:
+    case kUnsigned:
+      if (c.letter == 'c') return c.length.empty();
+      return is_one_of(c.letter, "diouxX") && (c.length.empty() || c.length == "h" || c.length == "hh");
+    case kLong:
+    case kUnsignedLong:
+      return is_one_of(c.letter, "diouxX") && c.length == "l";
+    case kFloat:
+    case kDouble:
+      return is_one_of(c.letter, "eEfFgGaA") && (c.length.empty() || c.length == "l");
+    default:
+      return false;
+  }
+}
+
+// The one place where a format built at run time reaches printf: the
+// directive holds exactly one conversion, which fits() has matched to the
+// argument's type.
+template <typename Argument>
+bool print_number(char (&number)[kGroupedSize], const char* directive, Argument argument) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  const int written = std::snprintf(number, kNumberSize, directive, argument);
+#pragma GCC diagnostic pop
+  return written >= 0 && static_cast<std::size_t>(written) < kNumberSize;
+}
+
+// Formats the value, read at its address as the code's kind, under the
+// directive into the number.
+bool format_number(std::int8_t code, const void* value, const char* directive, char (&number)[kGroupedSize]) {
+  switch (code) {
+    case kChar: return print_number(number, directive, int{read_value<char>(value)});
+    case kText: return print_number(number, directive, static_cast<const char*>(value));
+    case kShort: return print_number(number, directive, int{read_value<std::int8_t>(value)});
+    case kShortUnsigned: return print_number(number, directive, int{read_value<std::uint8_t>(value)});
+    case kInt: return print_number(number, directive, int{read_value<std::int16_t>(value)});
+    case kUnsigned: return print_number(number, directive, unsigned{read_value<std::uint16_t>(value)});
+    case kLong: return print_number(number, directive, long{read_value<std::int32_t>(value)});
+    case kUnsignedLong: return print_number(number, directive, static_cast<unsigned long>(read_value<std::uint32_t>(value)));
+    case kFloat: return print_number(number, directive, static_cast<double>(read_value<float>(value)));
+    case kDouble: return print_number(number, directive, read_value<double>(value));
+    default: return false;
+  }
+}
+
+// Builds the display format: a specification with its own '%' is the format;
+// a floating one without is rebuilt as "%.", the fewest decimals, 'l' for a
+// double, the conversion letter and its trailing text; any other gets a '%'
+// in front.
+void build_format(std::int8_t code, const void* value, const char* spec, char (&format)[kSpecMax + sizeof "%.10l"]) {
+  if (std::strchr(spec, '%') != nullptr) {
+    std::snprintf(format, sizeof format, "%s", spec);
+  } else if (code == kFloat || code == kDouble) {
+    const char* letter = conversion_letter(spec);
+    const bool is_float = code == kFloat;
+    const double number = is_float ? static_cast<double>(read_value<float>(value)) : read_value<double>(value);
+    std::snprintf(format, sizeof format, "%%.%d%s%s", fewest_decimals(number, is_float, *letter),
+                  is_float ? "" : "l", letter);
+  } else {
+    std::snprintf(format, sizeof format, "%%%s", spec);
+  }
+}
+
+bool holds_exponent_letter(std::string_view text) { return text.find_first_of("eE") != std::string_view::npos; }
+
+// Appends a piece of the display text, turning '%%' back into '%' in
+// literal text.
+bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_view piece, bool literal) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (used + 1 >= sizeof display_text) return false;
+    display_text[used++] = piece[i];
+    if (literal && piece[i] == '%') ++i;
+  }
+  display_text[used] = '\0';
+  return true;
+}
+
+}  // namespace
+
+bool format_display(std::int8_t code, const void* value, const char* spec, char (&display_text)[kDisplaySize]) {
+  if (std::strlen(spec) > kSpecMax) return false;
+  char format[kSpecMax + sizeof "%.10l"];
+  build_format(code, value, spec, format);
+
+  Conversion conversion;
+  if (!find_conversion(format, conversion) || !fits(code, conversion)) return false;
+  char directive[sizeof format];
+  std::snprintf(directive, sizeof directive, "%.*s", static_cast<int>(conversion.directive.size()),
+                conversion.directive.data());
+
+  DisplayParts parts{conversion.before, {}, {}, conversion.after};
+  if (!format_number(code, value, directive, parts.number)) return false;
+  if ((code == kFloat || code == kDouble) &&
+      (holds_exponent_letter(parts.before) || holds_exponent_letter(parts.number) ||
+       holds_exponent_letter(parts.after))) {
+    if (!rewrite_engineering(code, value, spec, parts)) return false;
+  }
+  if (code >= kInt) group_digits(parts.number);
+
+  std::size_t used = 0;
+  display_text[0] = '\0';
+  return append(display_text, used, parts.before, true) && append(display_text, used, parts.number, false) &&
+         append(display_text, used, parts.exponent, false) && append(display_text, used, parts.after, true);
+}
+
+}  // namespace detail
+
+int vpr(const char* name, const void* value, const char* spec) {
+  const std::int8_t code = cf(spec);
+  char display_text[detail::kDisplaySize];
+  if (code == detail::kNoKind || !detail::format_display(code, value, spec, display_text)) {
+    return std::puts("vpr ERROR") < 0 ? -1 : 0;
+  }
+  if (name[0] != '\0') std::printf("%s = ", name);
+  const bool add_line_end = std::strchr(spec, '\n') != nullptr && std::strchr(display_text, '\n') == nullptr;
+  return std::printf(add_line_end ? "%s\n" : "%s", display_text);
+}
+
+}  // namespace valueio
