@@ -13,6 +13,8 @@ namespace {
 constexpr double kDegreesPerRadian = 57.295779513082195;
 static_assert(std::bit_cast<std::uint64_t>(kDegreesPerRadian) == 0x404CA5DC1A63C1E6);
 
+long double extended(double x) { return static_cast<long double>(x); }
+
 }  // namespace
 
 Measurement measure(const SphereReadings& in) {
@@ -27,8 +29,8 @@ Measurement measure(const SphereReadings& in) {
   // Both centre depths and their difference are formed in extended precision
   // and rounded once, as are the difference of the radii and its quotient:
   // plain doubles change the fourth decimal of some results.
-  m.centre_distance = static_cast<double>((static_cast<long double>(in.small_depth) + r) -
-                                          (static_cast<long double>(in.large_depth) + big_r));
+  m.centre_distance = static_cast<double>((extended(in.small_depth) + extended(r)) -
+                                          (extended(in.large_depth) + extended(big_r)));
   if (m.centre_distance == 0) {
     m.failure = "the two sphere centres lie at the same depth";
     return m;
@@ -37,7 +39,7 @@ Measurement measure(const SphereReadings& in) {
     m.failure = "the distance between the sphere centres is beyond the range of numbers";
     return m;
   }
-  m.ratio = static_cast<double>((static_cast<long double>(big_r) - r) / m.centre_distance);
+  m.ratio = static_cast<double>((extended(big_r) - extended(r)) / extended(m.centre_distance));
   m.included_ratio = 2.0 * m.ratio;
   if (!std::isfinite(m.included_ratio)) {
     m.failure = "the taper ratio is beyond the range of numbers";

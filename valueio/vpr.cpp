@@ -82,11 +82,12 @@ bool format_number(std::int8_t code, const void* value, const char* directive, c
 // a floating one without is rebuilt as "%.", the fewest decimals, 'l' for a
 // double, the conversion letter and its trailing text; any other gets a '%'
 // in front.
-void build_format(std::int8_t code, const void* value, const char* spec, char (&format)[kSpecMax + sizeof "%.10l"]) {
+bool build_format(std::int8_t code, const void* value, const char* spec, char (&format)[kSpecMax + sizeof "%.10l"]) {
+  const char* letter = conversion_letter(spec);
   if (std::strchr(spec, '%') != nullptr) {
     std::snprintf(format, sizeof format, "%s", spec);
   } else if (code == kFloat || code == kDouble) {
-    const char* letter = conversion_letter(spec);
+    if (letter == nullptr) return false;  // cf names no float without one
     const bool is_float = code == kFloat;
     const double number = is_float ? static_cast<double>(read_value<float>(value)) : read_value<double>(value);
     std::snprintf(format, sizeof format, "%%.%d%s%s", fewest_decimals(number, is_float, *letter),
@@ -94,6 +95,7 @@ void build_format(std::int8_t code, const void* value, const char* spec, char (&
   } else {
     std::snprintf(format, sizeof format, "%%%s", spec);
   }
+  return true;
 }
 
 bool holds_exponent_letter(std::string_view text) { return text.find_first_of("eE") != std::string_view::npos; }
@@ -115,10 +117,10 @@ bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_v
 bool format_display(std::int8_t code, const void* value, const char* spec, char (&display_text)[kDisplaySize]) {
   if (std::strlen(spec) > kSpecMax) return false;
   char format[kSpecMax + sizeof "%.10l"];
-  build_format(code, value, spec, format);
-
   Conversion conversion;
-  if (!find_conversion(format, conversion) || !fits(code, conversion)) return false;
+  if (!build_format(code, value, spec, format) || !find_conversion(format, conversion) || !fits(code, conversion)) {
+    return false;
+  }
   char directive[sizeof format];
   std::snprintf(directive, sizeof directive, "%.*s", static_cast<int>(conversion.directive.size()),
                 conversion.directive.data());

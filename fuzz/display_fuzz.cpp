@@ -1,0 +1,72 @@
+// Any specification bytes and value bits through cf, ndp and vpr. Besides
+// crashes and overruns it checks the engineering form of every finite
+// nonzero double and float, and that grouping only inserts commas.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "valueio/display.hpp"
+#include "valueio/valueio.hpp"
+
+namespace {
+
+using valueio::detail::format_display;
+using valueio::detail::kDisplaySize;
+using valueio::detail::type_code;
+
+// The display text under a specification, or empty when refused.
+std::string display(const void* value, const char* spec) {
+  char text[kDisplaySize];
+  const std::int8_t code = type_code(spec);
+  if (code < 0 || !format_display(code, value, spec, text)) return "";
+  if (std::strlen(text) >= kDisplaySize) std::abort();
+  return text;
+}
+
+// "<mantissa> E<exponent>": a mantissa from 1 to 1000 (1000 only as a value
+// just below it, rounded) and an exponent that is a multiple of three.
+void check_engineering(const std::string& text) {
+  std::string mantissa = text.substr(0, text.find(" E"));
+  std::erase(mantissa, ',');
+  char* end = nullptr;
+  const double shown = std::fabs(std::strtod(mantissa.c_str(), &end));
+  const long exponent = text.size() > mantissa.size() ? std::strtol(text.c_str() + text.find(" E") + 2, nullptr, 10) : 1;
+  if (text.find(" E") == std::string::npos || shown < 1 || shown > 1000 || exponent % 3 != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first bytes are the value, as bits of every kind and as a text.
+  alignas(8) unsigned char value[40] = {};
+  const std::size_t bits = size < sizeof value - 1 ? size : sizeof value - 1;
+  std::memcpy(value, data, bits);
+  const std::string spec(reinterpret_cast<const char*>(data) + (size < 8 ? size : 8), size < 8 ? 0 : size - 8);
+
+  valueio::cf(spec.c_str());
+  valueio::ndp(value, spec.c_str());
+  valueio::vpr("name", value, spec.c_str());
+  display(value, spec.c_str());
+
+  double number;
+  float single;
+  std::memcpy(&number, value, sizeof number);
+  std::memcpy(&single, value, sizeof single);
+  if (std::isfinite(number) && number != 0) check_engineering(display(&number, "le"));
+  if (std::isfinite(single) && single != 0) check_engineering(display(&single, "e"));
+
+  std::int32_t integer;
+  std::memcpy(&integer, value, sizeof integer);
+  std::string grouped = display(&integer, "ld");
+  std::erase(grouped, ',');
+  if (grouped != std::to_string(integer)) std::abort();
+  return 0;
+}

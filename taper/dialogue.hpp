@@ -1,0 +1,30 @@
+// The console side of a measurement: the four prompts, the result lines and
+// the end of the run, shared by the programs that measure a taper.
+#ifndef TAPER_DIALOGUE_HPP
+#define TAPER_DIALOGUE_HPP
+
+#include "taper/measurement.hpp"
+
+namespace taper {
+
+// Asks for the four readings through the value library, each with its
+// default.
+SphereReadings ask_readings();
+
+// Writes the half-angle and included-angle lines.
+void print_results(const Measurement& m);
+
+// Writes why a measurement has no finite result on stderr, as "program: ...".
+void report_failure(const char* program, const Measurement& m);
+
+// Flushes stdout and returns `status`, or 1 after "program: write error: ..."
+// on stderr when any write of the run failed: a transcript that did not
+// reach its reader is no success.
+int finish(const char* program, int status);
+
+// The whole run of taper on stdin, stdout and stderr; returns the exit status.
+int run_taper();
+
+}  // namespace taper
+
+#endif  // TAPER_DIALOGUE_HPP
