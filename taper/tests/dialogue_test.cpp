@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -65,8 +66,6 @@ TEST(TaperDialogue, PipedReplies) {
        "Taper half angle = 0.0000 deg = 0.0000 in/in\nTaper included angle = 0.0000 deg = 0.0000 in/in\n"},
       {__LINE__, "0.75\n1\n0.75\n2\n",  // a negative zero prints without its sign
        "Taper half angle = 0.0000 deg = 0.0000 in/in\nTaper included angle = 0.0000 deg = 0.0000 in/in\n"},
-      {__LINE__, "9.5465\n72.872\n2.6125\n36.339\n",  // plain doubles would print -0.1733
-       "Taper half angle = -4.9724 deg = -0.0867 in/in\nTaper included angle = -9.9447 deg = -0.1734 in/in\n"},
       {__LINE__, "0.5 junk\n2,5\r\n \n1",  // prefixes, a CR line end, a last line without its end
        "Taper half angle = 8.2132 deg = 0.1429 in/in\nTaper included angle = 16.4264 deg = 0.2857 in/in\n"},
   };
@@ -77,6 +76,63 @@ TEST(TaperDialogue, PipedReplies) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
+}
+
+// A literal's bytes, NULs included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+// Replies no person types: each prompt still reads one line and takes what
+// its number prefix gives, or the default.
+TEST(TaperDialogue, HostileReplies) {
+  struct Case { int line; std::string replies; const char* results; };
+  const Case kCases[] = {
+      {__LINE__, std::string(1000000, 'x') + "\n1.8\n",  // a 1 MB line is one reply
+       "Taper half angle = 10.6719 deg = 0.1852 in/in\nTaper included angle = 21.3439 deg = 0.3704 in/in\n"},
+      {__LINE__, bytes("0.6\0junk\n"),  // a NUL ends the number
+       "Taper half angle = 4.6507 deg = 0.0811 in/in\nTaper included angle = 9.3014 deg = 0.1622 in/in\n"},
+      {__LINE__, bytes("\xff\xfe\x80\n0.6\r\n\0" "1\n1"),  // binary bytes, CRLF, a NUL first
+       "Taper half angle = -13.7741 deg = -0.2381 in/in\nTaper included angle = -27.5483 deg = -0.4762 in/in\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = run_taper(c.replies);
+    EXPECT_EQ(run.out, kHead + "\n" + c.results);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// The program ends, by SIGPIPE or with status 1, when its reader has gone.
+TEST(TaperDialogue, EndsWhenTheReaderGoesAway) {
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(output[0]);
+    ::dup2(output[1], 1);
+    ::execl("/bin/sh", "sh", "-c", "exec \"$0\" </dev/null 2>/dev/null", TAPER_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(output[0]);
+  ::close(output[1]);
+  int status = 0;
+  for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    ASSERT_LT(waited, 1000) << "taper still runs after 10 s";
+    ::usleep(10000);
+  }
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) || (WIFEXITED(status) && WEXITSTATUS(status) == 1));
+}
+
+// Plain double arithmetic prints -0.1733 here. (valgrind emulates long
+// double with 64 bits, so its memcheck run leaves this test out.)
+TEST(TaperDialogue, ExtendedPrecision) {
+  const Outcome run = run_taper("9.5465\n72.872\n2.6125\n36.339\n");
+  EXPECT_EQ(run.out, kHead +
+                         "\nTaper half angle = -4.9724 deg = -0.0867 in/in\n"
+                         "Taper included angle = -9.9447 deg = -0.1734 in/in\n");
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(TaperDialogue, UnreadableInputKeepsTheDefaults) {

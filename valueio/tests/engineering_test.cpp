@@ -56,10 +56,14 @@ TEST(RewriteEngineering, ValuesWithoutALogarithm) {
   EXPECT_EQ(display(inf, "le"), "inf");
   EXPECT_EQ(display(-inf, "lE"), "-INF");
   EXPECT_EQ(display(nan, "lf feet"), "nan feet");  // kept even when the trailing text holds 'e'
-  // Below 1e-308 the value is scaled in extended precision.
+  EXPECT_EQ(display(1e-45f, "e"), "1.4012985 E-45");
+}
+
+// Below 1e-308 the power of ten leaves the double range, so the value is
+// scaled in extended precision. (valgrind emulates long double with 64 bits.)
+TEST(RewriteEngineering, TinyDoublesScaleInExtendedPrecision) {
   EXPECT_EQ(display(5e-324, "le"), "4.940656458 E-324");
   EXPECT_EQ(display(2.5e-310, "le"), "250 E-312");
-  EXPECT_EQ(display(1e-45f, "e"), "1.4012985 E-45");
 }
 
 TEST(RewriteEngineering, ExponentIsAMultipleOfThreeAndMantissaBelowAThousand) {
