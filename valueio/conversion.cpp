@@ -20,6 +20,12 @@ bool read_field(std::string_view format, std::size_t& at) {
   return true;
 }
 
+// The text from `from` for `count` characters. Callers keep within the text,
+// so this needs none of substr's checks, nor the exception behind them.
+std::string_view piece(std::string_view text, std::size_t from, std::size_t count) {
+  return {text.data() + from, count};
+}
+
 // Length modifiers, two-letter ones first so that "hh" is not read as "h".
 constexpr std::string_view kLengths[] = {"hh", "ll", "h", "l", "L", "j", "z", "t"};
 
@@ -46,7 +52,7 @@ bool find_conversion(std::string_view format, Conversion& conversion) {
       if (!read_field(format, ++at)) return false;
     }
     for (std::string_view length : kLengths) {
-      if (format.substr(at).starts_with(length)) {
+      if (piece(format, at, format.size() - at).starts_with(length)) {
         c.length = length;
         at += length.size();
         break;
@@ -54,9 +60,9 @@ bool find_conversion(std::string_view format, Conversion& conversion) {
     }
     if (at >= format.size() || !is_one_of(format[at], "diouxXcseEfFgGaA")) return false;  // '*', 'n', 'p' ...
     c.letter = format[at];
-    c.before = format.substr(0, i);
-    c.directive = format.substr(i, at + 1 - i);
-    c.after = format.substr(at + 1);
+    c.before = piece(format, 0, i);
+    c.directive = piece(format, i, at + 1 - i);
+    c.after = piece(format, at + 1, format.size() - at - 1);
     conversion = c;
     found = true;
     i = at;

@@ -1,0 +1,103 @@
+// The display's cost per call, over representative values and
+// specifications, beside one snprintf("%.17g") of a double as the yardstick.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "valueio/display.hpp"
+#include "valueio/valueio.hpp"
+
+namespace {
+
+using valueio::detail::format_display;
+using valueio::detail::kDisplaySize;
+using valueio::detail::type_code;
+
+// Doubles as a machinist's dialogue meets them, shown under "lf".
+const double kDoubles[] = {0.5, 2.0, 0.75, 1.0, 0.1429, 8.21321070173817, 1234567.125, 1.0 / 3, 0.0001, 36.339};
+
+void DisplayDoubleLf(benchmark::State& state) {
+  char text[kDisplaySize];
+  for (auto _ : state) {
+    for (const double& value : kDoubles) {
+      benchmark::DoNotOptimize(format_display(9, &value, "lf", text));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kDoubles)));
+}
+BENCHMARK(DisplayDoubleLf);
+
+void Yardstick(benchmark::State& state) {
+  char text[32];
+  for (auto _ : state) {
+    for (const double& value : kDoubles) {
+      benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.17g", value));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kDoubles)));
+}
+BENCHMARK(Yardstick);
+
+// One display per case: integers, fixed-point doubles and floats,
+// engineering rewrites and grouping.
+struct Case {
+  const char* label;
+  const char* spec;
+  union {
+    std::int16_t integer;
+    std::int32_t long_integer;
+    float single;
+    double number;
+  } value;
+};
+const Case kCases[] = {
+    {"int 1234 d", "d", {.integer = 1234}},
+    {"long -1234567 ld", "ld", {.long_integer = -1234567}},
+    {"double 0.5 lf", "lf", {.number = 0.5}},
+    {"double 1/3 lf", "lf", {.number = 1.0 / 3}},
+    {"double 1234567.125 lf", "lf", {.number = 1234567.125}},
+    {"float 0.1 f", "f", {.single = 0.1f}},
+    {"float 123456.79 f", "f", {.single = 123456.79f}},
+    {"double 12345 le", "le", {.number = 12345.0}},
+    {"double 1.602176634e-19 le", "le", {.number = 1.602176634e-19}},
+    {"float 3.4e38 e", "e", {.single = 3.4e38f}},
+    {"double 1e15 lf", "lf", {.number = 1e15}},
+    {"double 1234.5 %10.2lf", "%10.2lf", {.number = 1234.5}},
+};
+
+void Display(benchmark::State& state, const Case& c) {
+  char text[kDisplaySize];
+  const std::int8_t code = type_code(c.spec);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(format_display(code, &c.value, c.spec, text));
+    benchmark::ClobberMemory();
+  }
+}
+
+void Cf(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Case& c : kCases) benchmark::DoNotOptimize(type_code(c.spec));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kCases)));
+}
+BENCHMARK(Cf);
+
+void Ndp(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const double& value : kDoubles) benchmark::DoNotOptimize(valueio::ndp(&value, "lf"));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kDoubles)));
+}
+BENCHMARK(Ndp);
+
+const bool kRegistered = [] {
+  for (const Case& c : kCases) benchmark::RegisterBenchmark((std::string("Display/") + c.label).c_str(), Display, c);
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
