@@ -6,40 +6,16 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "taper/tests/run_program.hpp"
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status;
-};
+using taper::testing::Outcome;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs taper with its standard input from `replies` and the shell
-// redirections in `streams` (which may replace that input).
 Outcome run_taper(const std::string& replies, const std::string& streams = "") {
-  // Each test runs in a process of its own, possibly beside the others.
-  const std::string stem = ::testing::TempDir() + "taper-" + std::to_string(::getpid());
-  const std::string in = stem + ".in", err = stem + ".err";
-  std::ofstream(in, std::ios::binary) << replies;
-  const std::string command = std::string("'") + TAPER_PATH + "' <'" + in + "' 2>'" + err + "' " + streams;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  Outcome run;
-  for (int c; (c = std::getc(pipe)) != EOF;) run.out += static_cast<char>(c);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = slurp(err);
-  return run;
+  return taper::testing::run_program(TAPER_PATH, replies, streams);
 }
 
 // Piped replies are not echoed: the four prompts share one line, which the

@@ -1,0 +1,82 @@
+#include "taper/report.hpp"
+
+#include <iterator>
+#include <utility>
+#include <cmath>
+#include <numbers>
+
+namespace taper {
+
+namespace {
+
+constexpr double kDegrees = 180 / std::numbers::pi;
+constexpr double kSeconds = 3600 * kDegrees;
+
+// The included angle of a taper per foot on diameter, in degrees.
+double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * kDegrees; }
+
+void split_degrees(double degrees, Report& report) {
+  const long tenths = std::lround(degrees * 36000);  // rounded once, so 59.96" carries
+  report.degrees = static_cast<int>(tenths / 36000);
+  report.minutes = static_cast<int>(tenths / 600 % 60);
+  report.seconds = static_cast<double>(tenths % 600) / 10;
+}
+
+void find_nearest(double magnitude, Report& report) {
+  auto distance = [&](const StandardTaper* s) { return std::fabs(s->per_foot - magnitude); };
+  const StandardTaper* nearest[kNearestCount] = {};
+  for (const StandardTaper& standard : standard_tapers()) {
+    // Insert into the short list kept in order, nearest first; earlier
+    // entries win ties, so the table's order decides among equal tapers.
+    const StandardTaper* candidate = &standard;
+    for (const StandardTaper*& slot : nearest) {
+      if (slot == nullptr || distance(candidate) < distance(slot)) std::swap(slot, candidate);
+      if (candidate == nullptr) break;
+    }
+  }
+  for (int i = 0; i < kNearestCount; ++i) {
+    const StandardTaper* s = nearest[i];
+    report.nearest[i] = {s, included_angle_of(s->per_foot), magnitude - s->per_foot,
+                         included_angle_of(magnitude) - included_angle_of(s->per_foot)};
+  }
+}
+
+}  // namespace
+
+Report describe(const SphereReadings& in, const Measurement& m) {
+  Report report{};
+  if (m.failure != nullptr) {
+    report.failure = m.failure;
+    return report;
+  }
+  if (!(std::fabs(m.ratio) < 1)) {
+    report.failure = "no cone fits the readings (the sine of the half angle is 1 or more)";
+    return report;
+  }
+  report.widens = m.ratio < 0;
+  const double half = std::asin(std::fabs(m.ratio));
+  const double tangent = std::tan(half);
+  const double r = in.small_diameter / 2, big_r = in.large_diameter / 2;
+  report.per_unit = 2 * tangent;
+  report.per_foot = 12 * report.per_unit;
+  report.one_in = 1 / report.per_unit;
+  split_degrees(2 * half * kDegrees, report);
+  // The diameter at depth 0 from either sphere: its centre lies r / cos
+  // from the wall, at depth (depth + r).
+  const double signed_tangent = report.widens ? -tangent : tangent;
+  report.face_diameter = 2 * (r / std::cos(half) + (in.small_depth + r) * signed_tangent);
+  report.check_diameter = 2 * (big_r / std::cos(half) + (in.large_depth + big_r) * signed_tangent);
+  find_nearest(report.per_foot, report);
+  // How the half angle moves with each reading: by tan / L for a depth and
+  // by (1 + s) / (2 L cos) for a diameter, s the signed ratio.
+  const double distance = std::fabs(m.centre_distance);
+  report.depth_seconds = tangent / distance * kReadingError * kSeconds;
+  report.diameter_seconds = (1 + m.ratio) / (2 * distance * std::cos(half)) * kReadingError * kSeconds;
+  if (!std::isfinite(report.face_diameter) || !std::isfinite(report.check_diameter) ||
+      !std::isfinite(report.depth_seconds) || !std::isfinite(report.diameter_seconds)) {
+    report.failure = "the report's figures are beyond the range of numbers";
+  }
+  return report;
+}
+
+}  // namespace taper
