@@ -23,6 +23,8 @@ TEST(Vin, PromptShowsTheDefaultInDisplayForm) {
   std::int16_t count = 0;
   EXPECT_EQ(console("\n", [&] { vin("Count", &count, "d", 70000.0, ""); }), "Count [4,464] ? ");
   EXPECT_EQ(count, 4464);  // the low 16 bits of the truncated default
+  char grade = 0;
+  EXPECT_EQ(console("\n", [&] { vin("Grade", &grade, "c", 65.0, ""); }), "Grade [A] ? ");
 }
 
 // Replies are decimal numbers read as their longest valid prefix after
