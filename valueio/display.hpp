@@ -111,7 +111,9 @@ bool rewrite_engineering(std::int8_t code, const void* value, const char* spec, 
 
 // Inserts a comma between the groups of three digits of a number's integer
 // part, counted back from its last '.' or else its last digit; never first,
-// after a sign or a blank, or among the decimals.
+// after a sign or a blank, or among the decimals. It is handed the number
+// alone (an engineering text's mantissa), so digits in the literal text
+// around it never count.
 void group_digits(char (&number)[kGroupedSize]);
 
 // Converts a reply line into the variable of type code `code` (0, 2 to 9) as
