@@ -6,9 +6,6 @@ namespace valueio::detail {
 
 namespace {
 
-bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads the digits of a width or a precision at `at`. Returns false when the
 // number exceeds kMaxField.
 bool read_field(std::string_view format, std::size_t& at) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace valueio::detail {
@@ -50,6 +51,24 @@ inline constexpr std::size_t kDisplaySize = kSpecMax + kGroupedSize + kExponentS
 // A reply line keeps as much as the longest number the display shows; the
 // rest of a longer line is read and dropped.
 inline constexpr std::size_t kReplySize = kNumberSize;
+
+// A decimal digit: '0' to '9' and nothing else, whatever the locale.
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+inline bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// The variable of a kind at an untyped address, which need not be aligned.
+template <typename T>
+T read_value(const void* value) {
+  T v;
+  std::memcpy(&v, value, sizeof v);
+  return v;
+}
+
+// A floating value as a double: a float for code 8, a double for any other.
+inline double read_floating(std::int8_t code, const void* value) {
+  return code == kFloat ? static_cast<double>(read_value<float>(value)) : read_value<double>(value);
+}
 
 // Returns the type code of a specification, kNoKind when it names none.
 // Writes nothing: cf adds the error line.

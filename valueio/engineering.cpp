@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <type_traits>
 
 #include "valueio/display.hpp"
@@ -51,14 +50,7 @@ bool rewrite_engineering(std::int8_t code, const void* value, const char* spec, 
   // it (a letter of "eEfFgG" in the words before a '%') has no argument.
   if (!is_literal(trailing)) return false;
 
-  double number;
-  if (code == kFloat) {
-    float single;
-    std::memcpy(&single, value, sizeof single);
-    number = static_cast<double>(single);
-  } else {
-    std::memcpy(&number, value, sizeof number);
-  }
+  const double number = read_floating(code, value);
   if (!std::isfinite(number)) return true;  // "inf" and "nan" keep their text
 
   if (code == kFloat) {

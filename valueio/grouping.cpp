@@ -4,10 +4,6 @@
 
 namespace valueio::detail {
 
-namespace {
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
-
 void group_digits(char (&number)[kGroupedSize]) {
   std::size_t length = std::strlen(number);
   // The end of the integer part: the last '.', else just after the last digit.

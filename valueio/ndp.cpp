@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "valueio/display.hpp"
 #include "valueio/valueio.hpp"
@@ -50,14 +49,7 @@ std::int16_t fewest_decimals(double value, bool as_float, char letter) {
 
 std::int16_t ndp(const void* value, const char* spec) {
   const std::int8_t code = cf(spec);
-  double number;
-  if (code == detail::kFloat) {
-    float single;
-    std::memcpy(&single, value, sizeof single);
-    number = static_cast<double>(single);
-  } else {
-    std::memcpy(&number, value, sizeof number);
-  }
+  const double number = detail::read_floating(code, value);
   const char* letter = detail::conversion_letter(spec);
   if (letter == nullptr) return 10;  // nothing to search with
   return detail::fewest_decimals(number, code == detail::kFloat, *letter);

@@ -10,7 +10,6 @@ namespace valueio::detail {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Stores the low bytes of `value` that the variable of `code` holds.

@@ -10,15 +10,6 @@ namespace detail {
 
 namespace {
 
-bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
-
-template <typename T>
-T read_value(const void* value) {
-  T v;
-  std::memcpy(&v, value, sizeof v);
-  return v;
-}
-
 // Whether the one conversion of the display format takes, with no undefined
 // behaviour, the argument that `code` hands over: an int for codes 0 and 2
 // to 4, an unsigned int for 5, a long or unsigned long for 6 and 7, a double
@@ -89,8 +80,7 @@ bool build_format(std::int8_t code, const void* value, const char* spec, char (&
   } else if (code == kFloat || code == kDouble) {
     if (letter == nullptr) return false;  // cf names no float without one
     const bool is_float = code == kFloat;
-    const double number = is_float ? static_cast<double>(read_value<float>(value)) : read_value<double>(value);
-    std::snprintf(format, sizeof format, "%%.%d%s%s", fewest_decimals(number, is_float, *letter),
+    std::snprintf(format, sizeof format, "%%.%d%s%s", fewest_decimals(read_floating(code, value), is_float, *letter),
                   is_float ? "" : "l", letter);
   } else {
     std::snprintf(format, sizeof format, "%%%s", spec);
