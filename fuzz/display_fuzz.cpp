@@ -29,12 +29,13 @@ std::string display(const void* value, const char* spec) {
 // "<mantissa> E<exponent>": a mantissa from 1 to 1000 (1000 only as a value
 // just below it, rounded) and an exponent that is a multiple of three.
 void check_engineering(const std::string& text) {
-  std::string mantissa = text.substr(0, text.find(" E"));
+  const std::size_t blank = text.find(" E");
+  if (blank == std::string::npos) std::abort();
+  std::string mantissa = text.substr(0, blank);
   std::erase(mantissa, ',');
-  char* end = nullptr;
-  const double shown = std::fabs(std::strtod(mantissa.c_str(), &end));
-  const long exponent = text.size() > mantissa.size() ? std::strtol(text.c_str() + text.find(" E") + 2, nullptr, 10) : 1;
-  if (text.find(" E") == std::string::npos || shown < 1 || shown > 1000 || exponent % 3 != 0) std::abort();
+  const double shown = std::fabs(std::strtod(mantissa.c_str(), nullptr));
+  const long exponent = std::strtol(text.c_str() + blank + 2, nullptr, 10);
+  if (shown < 1 || shown > 1000 || exponent % 3 != 0) std::abort();
 }
 
 }  // namespace
@@ -56,15 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   valueio::vpr("name", value, spec.c_str());
   display(value, spec.c_str());
 
-  double number;
-  float single;
-  std::memcpy(&number, value, sizeof number);
-  std::memcpy(&single, value, sizeof single);
+  const auto number = valueio::detail::read_value<double>(value);
+  const auto single = valueio::detail::read_value<float>(value);
   if (std::isfinite(number) && number != 0) check_engineering(display(&number, "le"));
   if (std::isfinite(single) && single != 0) check_engineering(display(&single, "e"));
 
-  std::int32_t integer;
-  std::memcpy(&integer, value, sizeof integer);
+  const auto integer = valueio::detail::read_value<std::int32_t>(value);
   std::string grouped = display(&integer, "ld");
   std::erase(grouped, ',');
   if (grouped != std::to_string(integer)) std::abort();

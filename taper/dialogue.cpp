@@ -29,9 +29,6 @@ void print_results(const Measurement& m) {
               without_negative_zero(m.included_ratio));
 }
 
-void report_failure(const char* program, const Measurement& m) {
-  std::fprintf(stderr, "%s: %s; no taper can be computed\n", program, m.failure);
-}
 
 int finish(const char* program, int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -42,15 +39,17 @@ int finish(const char* program, int status) {
   return status;
 }
 
+int fail(const char* program, const char* why) {
+  std::fprintf(stderr, "%s: %s; no taper can be computed\n", program, why);
+  finish(program, 1);
+  return 1;
+}
+
 int run_taper() {
   std::puts("\nMEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n");
   const Measurement m = measure(ask_readings());
   errno = 0;  // from here on errno tells why a write failed
-  if (m.failure != nullptr) {
-    report_failure("taper", m);
-    finish("taper", 1);
-    return 1;
-  }
+  if (m.failure != nullptr) return fail("taper", m.failure);
   print_results(m);
   return finish("taper", 0);
 }

@@ -14,8 +14,9 @@ SphereReadings ask_readings();
 // Writes the half-angle and included-angle lines.
 void print_results(const Measurement& m);
 
-// Writes why a measurement has no finite result on stderr, as "program: ...".
-void report_failure(const char* program, const Measurement& m);
+// Writes why there is no finite result on stderr, as "program: why; ...",
+// and ends the run: returns 1.
+int fail(const char* program, const char* why);
 
 // Flushes stdout and returns `status`, or 1 after "program: write error: ..."
 // on stderr when any write of the run failed: a transcript that did not

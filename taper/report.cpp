@@ -1,9 +1,8 @@
 #include "taper/report.hpp"
 
-#include <iterator>
-#include <utility>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace taper {
 
@@ -36,8 +35,8 @@ void find_nearest(double magnitude, Report& report) {
   }
   for (int i = 0; i < kNearestCount; ++i) {
     const StandardTaper* s = nearest[i];
-    report.nearest[i] = {s, included_angle_of(s->per_foot), magnitude - s->per_foot,
-                         included_angle_of(magnitude) - included_angle_of(s->per_foot)};
+    const double angle = included_angle_of(s->per_foot);
+    report.nearest[i] = {s, angle, magnitude - s->per_foot, included_angle_of(magnitude) - angle};
   }
 }
 

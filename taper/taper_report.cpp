@@ -47,11 +47,7 @@ int main() {
   const taper::Measurement m = taper::measure(readings);
   const taper::Report report = taper::describe(readings, m);
   errno = 0;  // from here on errno tells why a write failed
-  if (report.failure != nullptr) {
-    std::fprintf(stderr, "%s: %s; no taper can be computed\n", kProgram, report.failure);
-    taper::finish(kProgram, 1);
-    return 1;
-  }
+  if (report.failure != nullptr) return taper::fail(kProgram, report.failure);
   taper::print_results(m);
   print_report(report);
   return taper::finish(kProgram, 0);
