@@ -22,13 +22,16 @@ SphereReadings ask_readings() {
   return readings;
 }
 
-void print_results(const Measurement& m) {
-  std::printf("\nTaper half angle = %.4lf deg = %.4lf in/in\n", without_negative_zero(m.half_angle),
-              without_negative_zero(m.ratio));
-  std::printf("Taper included angle = %.4lf deg = %.4lf in/in\n", without_negative_zero(m.included_angle),
-              without_negative_zero(m.included_ratio));
+ResultLines result_lines(const Measurement& m) {
+  ResultLines lines;
+  std::snprintf(lines.text, sizeof lines.text,
+                "\nTaper half angle = %.4lf deg = %.4lf in/in\nTaper included angle = %.4lf deg = %.4lf in/in\n",
+                without_negative_zero(m.half_angle), without_negative_zero(m.ratio),
+                without_negative_zero(m.included_angle), without_negative_zero(m.included_ratio));
+  return lines;
 }
 
+void print_results(const Measurement& m) { std::fputs(result_lines(m).text, stdout); }
 
 int finish(const char* program, int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

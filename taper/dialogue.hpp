@@ -11,7 +11,15 @@ namespace taper {
 // default.
 SphereReadings ask_readings();
 
-// Writes the half-angle and included-angle lines.
+// The half-angle and included-angle lines, after a line end. Each holds a
+// finite double under "%.4lf", at most 309 digits and its decimals, so 1024
+// bytes hold both.
+struct ResultLines {
+  char text[1024];
+};
+ResultLines result_lines(const Measurement& m);
+
+// Writes the result lines.
 void print_results(const Measurement& m);
 
 // Writes why there is no finite result on stderr, as "program: why; ...",

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 namespace taper {
 
@@ -25,24 +24,25 @@ void find_nearest(double magnitude, Report& report) {
   auto distance = [&](const StandardTaper* s) { return std::fabs(s->per_foot - magnitude); };
   const StandardTaper* nearest[kNearestCount] = {};
   for (const StandardTaper& standard : standard_tapers()) {
-    // Insert into the short list kept in order, nearest first; earlier
-    // entries win ties, so the table's order decides among equal tapers.
-    const StandardTaper* candidate = &standard;
-    for (const StandardTaper*& slot : nearest) {
-      if (slot == nullptr || distance(candidate) < distance(slot)) std::swap(slot, candidate);
-      if (candidate == nullptr) break;
-    }
+    // Insert into the short list kept in order, nearest first, after every
+    // entry as near: the table's order decides among equal tapers.
+    int slot = 0;
+    while (slot < kNearestCount && nearest[slot] != nullptr && distance(nearest[slot]) <= distance(&standard)) ++slot;
+    if (slot == kNearestCount) continue;
+    for (int i = kNearestCount - 1; i > slot; --i) nearest[i] = nearest[i - 1];
+    nearest[slot] = &standard;
   }
   for (int i = 0; i < kNearestCount; ++i) {
     const StandardTaper* s = nearest[i];
     const double angle = included_angle_of(s->per_foot);
-    report.nearest[i] = {s, angle, magnitude - s->per_foot, included_angle_of(magnitude) - angle};
+    report.nearest[i] = {s, angle, magnitude - s->per_foot, report.included_angle - angle};
   }
+  report.near_match = std::fabs(report.nearest[0].included_angle_difference) <= kNearDegrees;
 }
 
 }  // namespace
 
-Report describe(const SphereReadings& in, const Measurement& m) {
+Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit) {
   Report report{};
   if (m.failure != nullptr) {
     report.failure = m.failure;
@@ -56,23 +56,35 @@ Report describe(const SphereReadings& in, const Measurement& m) {
   const double half = std::asin(std::fabs(m.ratio));
   const double tangent = std::tan(half);
   const double r = in.small_diameter / 2, big_r = in.large_diameter / 2;
+  // Each sphere touches the wall along a circle r sin deeper than its
+  // centre: h + r (1 + s), s the signed ratio. One that touches the cone
+  // above the face rests on the mouth's edge instead.
+  report.contact_depth_small = in.small_depth + r * (1 + m.ratio);
+  report.contact_depth_large = in.large_depth + big_r * (1 + m.ratio);
+  if (report.contact_depth_small < 0 || report.contact_depth_large < 0) {
+    report.failure = report.contact_depth_large < report.contact_depth_small
+                         ? "the large sphere rests on the mouth of the bore, not on its wall"
+                         : "the small sphere rests on the mouth of the bore, not on its wall";
+    return report;
+  }
   report.per_unit = 2 * tangent;
   report.per_foot = 12 * report.per_unit;
   report.one_in = 1 / report.per_unit;
-  split_degrees(2 * half * kDegrees, report);
-  // The diameter at depth 0 from either sphere: its centre lies r / cos
-  // from the wall, at depth (depth + r).
+  report.included_angle = 2 * half * kDegrees;
+  split_degrees(report.included_angle, report);
+  // The diameter at depth 0: the small sphere's centre lies r / cos from
+  // the wall, at depth (depth + r).
   const double signed_tangent = report.widens ? -tangent : tangent;
   report.face_diameter = 2 * (r / std::cos(half) + (in.small_depth + r) * signed_tangent);
-  report.check_diameter = 2 * (big_r / std::cos(half) + (in.large_depth + big_r) * signed_tangent);
   find_nearest(report.per_foot, report);
   // How the half angle moves with each reading: by tan / L for a depth and
   // by (1 + s) / (2 L cos) for a diameter, s the signed ratio.
   const double distance = std::fabs(m.centre_distance);
-  report.depth_seconds = tangent / distance * kReadingError * kSeconds;
-  report.diameter_seconds = (1 + m.ratio) / (2 * distance * std::cos(half)) * kReadingError * kSeconds;
-  if (!std::isfinite(report.face_diameter) || !std::isfinite(report.check_diameter) ||
-      !std::isfinite(report.depth_seconds) || !std::isfinite(report.diameter_seconds)) {
+  report.depth_seconds = tangent / distance * unit.step * kSeconds;
+  report.diameter_seconds = (1 + m.ratio) / (2 * distance * std::cos(half)) * unit.step * kSeconds;
+  if (!std::isfinite(report.face_diameter) || !std::isfinite(report.contact_depth_small) ||
+      !std::isfinite(report.contact_depth_large) || !std::isfinite(report.depth_seconds) ||
+      !std::isfinite(report.diameter_seconds)) {
     report.failure = "the report's figures are beyond the range of numbers";
   }
   return report;

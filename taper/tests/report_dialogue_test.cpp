@@ -1,19 +1,35 @@
-// Transcripts of taper-report: taper's dialogue and result lines, then the
-// report.
+// Transcripts of taper-report: its dialogue, its command line and its
+// batches, as a user or a script sees them.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "taper/tests/run_program.hpp"
 
 namespace {
 
+using taper::testing::run_at_terminal;
 using taper::testing::run_program;
 
 const std::string kHead =
     "\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n"
     "Diameter of small sphere [0.5] ? Depth to top of small sphere [2] ? "
     "Diameter of large sphere [0.75] ? Depth to top of large sphere [1] ? ";
+
+const std::string kMorse2 = "0.600\n1.6982\n0.675\n0.1588\n";
+const std::string kTryHelp = "Try 'taper-report --help' for more information.\n";
+
+// Writes `text` into a file of the test's own and returns its path.
+std::string file_of(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "taper-report-" + std::to_string(::getpid()) + "-" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
 
 TEST(TaperReport, DefaultsTranscript) {
   const auto run = run_program(TAPER_REPORT_PATH, "");
@@ -24,14 +40,16 @@ Taper included angle = 16.4264 deg = 0.2857 in/in
 Taper on diameter     0.288675 per unit of length = 1:3.464
 Taper per foot        3.4641 (inches of diameter per foot, for inch readings)
 Included angle        16 deg 25' 35.1"
-Diameter at depth 0   1.1547 (from the large sphere: 1.1547)
+Diameter at depth 0   1.1547 in
+Small sphere touches  the wall at depth 2.2857 in
+Large sphere touches  the wall at depth 1.4286 in
 
 Nearest standard tapers       per foot      diff.  included angle        diff.
   Steep taper 7:24             3.50000   -0.03590     16.5943 deg  -0.1679 deg
   HSK (1:10)                   1.20000   +2.26410      5.7248 deg +10.7016 deg
   Jacobs 2                     0.97860   +2.48550      4.6699 deg +11.7565 deg
 
-An error of 0.0001 in one reading moves the half angle by
+An error of 0.0001 in in one reading moves the half angle by
   one depth                3.40 seconds of arc
   one sphere diameter     13.61 seconds of arc
 so the sphere diameters must be known 4.0 times better than the depths.
@@ -40,8 +58,27 @@ so the sphere diameters must be known 4.0 times better than the depths.
   EXPECT_EQ(run.status, 0);
 }
 
+// The same bore in millimetres: every length labelled mm, no taper per
+// foot, the sensitivities for 0.001 mm (a 25.4 times larger bore, a 2.54
+// times smaller step: 3.40" / 2.54 and 13.61" / 2.54).
+TEST(TaperReport, MillimetreDefaultsMeasureTheSameBore) {
+  const auto run = run_program(TAPER_REPORT_PATH, "", "--unit mm");
+  EXPECT_NE(run.out.find("Diameter of small sphere [12.7] ? Depth to top of small sphere [50.8] ? "
+                         "Diameter of large sphere [19.05] ? Depth to top of large sphere [25.4] ? \n"
+                         "Taper half angle = 8.2132 deg = 0.1429 in/in\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Diameter at depth 0   29.3294 mm\n"), std::string::npos);  // 1.1547 in
+  EXPECT_NE(run.out.find("Large sphere touches  the wall at depth 36.2857 mm\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Nearest standard tapers    on diameter"), std::string::npos);
+  EXPECT_NE(run.out.find("An error of 0.001 mm in one reading"), std::string::npos);
+  EXPECT_NE(run.out.find("  one depth                1.34 seconds of arc\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  one sphere diameter      5.36 seconds of arc\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("Taper per foot"), std::string::npos);
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(TaperReport, ReadsAtMostEightyColumns) {
-  const std::string out = run_program(TAPER_REPORT_PATH, "0.600\n1.6982\n0.675\n0.1588\n").out;
+  const std::string out = run_program(TAPER_REPORT_PATH, kMorse2).out;
   std::size_t start = out.find("\nTaper half angle");
   ASSERT_NE(start, std::string::npos);
   for (std::size_t end; (end = out.find('\n', start + 1)) != std::string::npos; start = end) {
@@ -57,7 +94,12 @@ TEST(TaperReport, NoConeNoReport) {
        "computed\n"},
       {__LINE__, "0.5\n2\n0.5\n2\n",
        "taper-report: the two sphere centres lie at the same depth; no taper can be computed\n"},
-      {__LINE__, "1e999\n", "taper-report: an input is not a finite number; no taper can be computed\n"},
+      // The large sphere's contact circle lies 0.1053 above the face.
+      {__LINE__, "0.5\n2\n0.75\n-0.5\n",
+       "taper-report: the large sphere rests on the mouth of the bore, not on its wall; no taper can be computed\n"},
+      // A bore that widens going in, the small sphere 0.7647 above the face.
+      {__LINE__, "0.5\n-1\n0.75\n1\n",
+       "taper-report: the small sphere rests on the mouth of the bore, not on its wall; no taper can be computed\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -68,8 +110,261 @@ TEST(TaperReport, NoConeNoReport) {
   }
 }
 
+TEST(TaperReport, ContactAtTheFaceItselfIsOnTheWall) {
+  // Sine 0.25 exactly; the large sphere's contact depth is -1.25 + 1 (1 + 0.25) = 0.
+  const auto run = run_program(TAPER_REPORT_PATH, "", "-- 1 1.25 2 -1.25");
+  EXPECT_NE(run.out.find("Large sphere touches  the wall at depth 0.0000 in\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(TaperReport, WriteErrorFailsTheRun) {
   const auto run = run_program(TAPER_REPORT_PATH, "", ">/dev/full");
+  EXPECT_EQ(run.err, "taper-report: write error: No space left on device\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// Readings as arguments give the report that follows the prompts, byte for
+// byte, without the title and the prompts.
+TEST(TaperReportArguments, SameReportAsThePrompts) {
+  struct Case { int line; const char* args; std::string replies; };
+  const Case kCases[] = {
+      {__LINE__, "0.600 1.6982 0.675 0.1588", kMorse2},
+      {__LINE__, "0.5 2 0.75 1", ""},
+      {__LINE__, "--format json -- 32 76 40 -8", "32\n76\n40\n-8\n"},  // "--" before a negative depth
+      {__LINE__, "0.5 1 --unit=mm 0.75 2", "0.5\n1\n0.75\n2\n"},      // options among the readings
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string args = c.args;
+    const auto given = run_program(TAPER_REPORT_PATH, "", args);
+    const std::string options = args.find("json") != std::string::npos ? "--format json"
+                                : args.find("mm") != std::string::npos ? "--unit=mm"
+                                                                        : "";
+    const auto asked = run_program(TAPER_REPORT_PATH, c.replies, options);
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.err, "");
+    const std::size_t report = asked.out.rfind("? ");
+    if (options == "--format json") {
+      EXPECT_EQ(given.out, asked.out);  // the prompts went to standard error
+      EXPECT_EQ(asked.err.rfind("? "), asked.err.size() - 2);
+    } else {
+      ASSERT_NE(report, std::string::npos);
+      EXPECT_EQ(given.out, asked.out.substr(report + 2));
+    }
+  }
+}
+
+TEST(TaperReportArguments, RefusedReadings) {
+  struct Case { int line; const char* args; const char* err; };
+  const Case kCases[] = {
+      {__LINE__, "0.6 12abc 0.675 0.1588", "taper-report: '12abc' is not a number\n"},
+      {__LINE__, "0.6 1.6982 0x10 0.1588", "taper-report: '0x10' is not a number\n"},
+      {__LINE__, "-- -0.6 1.6982 0.675 0.1588", "taper-report: the diameter of a sphere must be greater than 0\n"},
+      {__LINE__, "0.6 1.6982 0.675 ''", "taper-report: '' is not a number\n"},  // no default for an argument
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, "", c.args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(TaperReportArguments, UsageErrors) {
+  struct Case { int line; const char* args; const char* what; };
+  const Case kCases[] = {
+      {__LINE__, "--bogus", "unrecognized option '--bogus'"},
+      {__LINE__, "-x", "unrecognized option '-x'"},
+      {__LINE__, "0.5 -2 0.75 1", "unrecognized option '-2'"},  // a negative reading needs "--"
+      {__LINE__, "--unit", "option '--unit' requires an argument"},
+      {__LINE__, "-b", "option '-b' requires an argument"},
+      {__LINE__, "--unit=ft", "invalid unit 'ft' (choose in or mm)"},
+      {__LINE__, "--format xml", "invalid format 'xml' (choose text, csv or json)"},
+      {__LINE__, "1 2 3", "expected 4 readings (D1 H1 D2 H2), not 3"},
+      {__LINE__, "1 2 3 4 5", "expected 4 readings (D1 H1 D2 H2), not 5"},
+      {__LINE__, "--batch f.csv 1 2 3 4", "readings as arguments cannot go with --batch"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, kMorse2, c.args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("taper-report: ") + c.what + "\n" + kTryHelp);
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+TEST(TaperReportArguments, HelpAndVersion) {
+  const auto help = run_program(TAPER_REPORT_PATH, "", "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"));
+  for (const char* option : {"--unit=UNIT", "--batch=FILE", "--format=FORMAT", "--help", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const auto version = run_program(TAPER_REPORT_PATH, "", "--version");
+  EXPECT_EQ(version.out, "taper-report " TAPER_VERSION "\n");
+  EXPECT_EQ(version.status, 0);
+}
+
+// From a pipe or a file a reply that is not a reading ends the run at its
+// line; an empty reply still keeps the default.
+TEST(TaperReportReplies, RefusedFromAPipe) {
+  struct Case { int line; std::string replies; int prompts; const char* err; };
+  const Case kCases[] = {
+      {__LINE__, "12abc\n", 1, "line 1: '12abc' is not a number"},
+      {__LINE__, "0.6\n\n1,234\n", 3, "line 3: '1,234' is not a number"},
+      {__LINE__, "\x1b[D0.675\n", 1, "line 1: '\\x1b[D0.675' is not a number"},  // an arrow key typed first
+      {__LINE__, "0.6\n1e999\n", 2, "line 2: '1e999' is not a number"},
+      {__LINE__, "inf\n", 1, "line 1: 'inf' is not a number"},
+      {__LINE__, "nan\n", 1, "line 1: 'nan' is not a number"},
+      {__LINE__, "0x10\n", 1, "line 1: '0x10' is not a number"},
+      {__LINE__, "0\n", 1, "line 1: the diameter of a sphere must be greater than 0"},
+      {__LINE__, "0.6\n1\n-0.75\n", 3, "line 3: the diameter of a sphere must be greater than 0"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, c.replies);
+    std::size_t prompts = 0;
+    for (std::size_t at = 0; (at = run.out.find(" ? ", at)) != std::string::npos; ++at) ++prompts;
+    EXPECT_EQ(prompts, static_cast<std::size_t>(c.prompts));
+    EXPECT_EQ(run.out.find("Taper half angle"), std::string::npos);
+    EXPECT_EQ(run.err, std::string("taper-report: ") + c.err + "\n");
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(TaperReportReplies, WholeNumbersInAnySpelling) {
+  for (const std::string& replies : {std::string("+0.600\n 1.6982 \n.675\n1588e-4\n"),
+                                    std::string("0.600\r\n1.6982\r\n0.675\r\n0.1588\r\n")}) {
+    const auto run = run_program(TAPER_REPORT_PATH, replies);
+    EXPECT_NE(run.out.find("Taper half angle = 1.4307 deg = 0.0250 in/in\n"), std::string::npos);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// At a terminal a refused reply is explained and asked again.
+TEST(TaperReportReplies, AskedAgainAtATerminal) {
+  struct Case { int line; const char* first; const char* why; };
+  const Case kCases[] = {
+      {__LINE__, "12abc", "taper-report: '12abc' is not a number\r\n"},
+      {__LINE__, "\x1b[D0.675", "taper-report: '\\x1b[D0.675' is not a number\r\n"},
+      {__LINE__, "-0.6", "taper-report: the diameter of a sphere must be greater than 0\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_at_terminal(TAPER_REPORT_PATH, {}, std::string(c.first) + "\n" + kMorse2);
+    const std::size_t why = run.out.find(c.why);
+    ASSERT_NE(why, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Diameter of small sphere [0.5] ? ", why), std::string::npos);
+    EXPECT_NE(run.out.find("Taper half angle = 1.4307 deg = 0.0250 in/in\r\n", why), std::string::npos);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// A batch: every good row reported, every bad one named by its line, the
+// counts at the end, status 1.
+TEST(TaperReportBatch, BadRowsNamedByTheirLines) {
+  const std::string path = file_of("rows.csv",
+                                   "# bores of the morning shift\n"          // 1
+                                   "id,d1,h1,d2,h2\n"                        // 2: the header
+                                   "A1,0.600,1.6982,0.675,0.1588\n"          // 3
+                                   "\"B, 2\",0.6,1.7,0.675,0.16\r\n"         // 4
+                                   "\n"                                      // 5
+                                   "0.5,2,0.75,1\n"                          // 6: id "6"
+                                   "A3,0.6,abc,0.675,0.1588\n"               // 7
+                                   "A4,0,1.6982,0.675,0.1588\n"              // 8
+                                   "A5,0.5,1.5,2.5,0\n"                      // 9
+                                   "A6,0.5,2\n"                              // 10
+                                   "A7,0.5,2,0.75,-0.5\n"                    // 11
+                                   "\"two\nlines\",0.600,1.6982,0.675,0.1588\n"  // 12 and 13
+                                   "id,d1,h1,d2,h2\n");                      // 14: a header too late
+  const auto run = run_program(TAPER_REPORT_PATH, "", "--format json --batch " + path);
+  const std::string at = "taper-report: " + path + ":";
+  EXPECT_EQ(run.err, at + "7: 'abc' is not a number\n" +
+                         at + "8: the diameter of a sphere must be greater than 0\n" +
+                         at + "9: no cone fits the readings (the sine of the half angle is 1 or more)\n" +
+                         at + "10: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3\n" +
+                         at + "11: the large sphere rests on the mouth of the bore, not on its wall\n" +
+                         at + "14: 'd1' is not a number\n" +
+                         "taper-report: 10 rows read, 4 reported, 6 refused\n");
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> ids;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    ids.push_back(nlohmann::json::parse(run.out.substr(start, end - start))["id"]);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"A1", "B, 2", "6", "two\nlines"}));
+}
+
+TEST(TaperReportBatch, FileProblems) {
+  struct Case { int line; std::string args; std::string replies; std::string err; };
+  const std::string long_line = file_of("long.csv", "a," + std::string(70000, '1') + ",2,3,4\nb,0.5,2,0.75,1\n");
+  const Case kCases[] = {
+      {__LINE__, "--batch /nonexistent/bores.csv", "",
+       "taper-report: cannot open '/nonexistent/bores.csv': No such file or directory\n"},
+      {__LINE__, "--batch -", "x,1,2,3,4\n\"open,1,2,3,4\n",
+       "taper-report: (standard input):2: a quoted field is not closed before the end of the file\n"
+       "taper-report: 2 rows read, 1 reported, 1 refused\n"},
+      {__LINE__, "--batch " + long_line, "",
+       "taper-report: " + long_line + ":1: the line is longer than 64 KiB\n"
+       "taper-report: 2 rows read, 1 reported, 1 refused\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, c.replies, c.args);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+// The text of a batch: each bore under its id, then the spread of the
+// included angle (2.8615 and 16.4264 degrees: mean 9.6439).
+TEST(TaperReportBatch, TextBlocksAndSummary) {
+  const auto good = run_program(TAPER_REPORT_PATH, "d1,h1,d2,h2\n0.600,1.6982,0.675,0.1588\n0.5,2,0.75,1\n",
+                                "--batch -");
+  EXPECT_EQ(good.err, "");
+  EXPECT_EQ(good.status, 0);
+  EXPECT_TRUE(good.out.starts_with("\nBore 2 (line 2)\n\nTaper half angle = 1.4307 deg")) << good.out;
+  EXPECT_NE(good.out.find("\nBore 3 (line 3)\n\nTaper half angle = 8.2132 deg"), std::string::npos);
+  EXPECT_TRUE(good.out.ends_with("\nBores reported        2\n"
+                                 "Included angle        smallest 2.8615 deg, mean 9.6439 deg, largest 16.4264 deg\n"))
+      << good.out;
+}
+
+// CSV and JSON carry the very figures that the text report rounds.
+TEST(TaperReportBatch, CsvAndJsonHoldTheTextReportsFigures) {
+  const std::string rows = "A1,0.600,1.6982,0.675,0.1588\nA2,32,76,40,-8\n";
+  const auto json = run_program(TAPER_REPORT_PATH, rows, "--batch - --format json");
+  const auto csv = run_program(TAPER_REPORT_PATH, rows, "--batch - --format csv");
+  const auto text = run_program(TAPER_REPORT_PATH, "", "-- 32 76 40 -8");
+  ASSERT_EQ(json.status, 0);
+  ASSERT_EQ(csv.status, 0);
+  const nlohmann::json a2 = nlohmann::json::parse(json.out.substr(json.out.find('\n') + 1));
+  char line[128];
+  std::snprintf(line, sizeof line, "Diameter at depth 0   %.4f in\n", a2["face_diameter"].get<double>());
+  EXPECT_NE(text.out.find(line), std::string::npos) << line;
+  std::snprintf(line, sizeof line, "Taper per foot        %.4f (", a2["taper_per_foot"].get<double>());
+  EXPECT_NE(text.out.find(line), std::string::npos) << line;
+  std::snprintf(line, sizeof line, "  %-26s", a2["nearest"][0]["name"].get<std::string>().c_str());
+  EXPECT_NE(text.out.find(line), std::string::npos) << line;
+  // The CSV row of A2 holds the same numbers as its JSON object.
+  const std::size_t row = csv.out.find("\nA2,");
+  ASSERT_NE(row, std::string::npos);
+  std::string expected = "A2,in,32,76,40,-8,";
+  for (const char* key : {"half_angle_deg", "included_angle_deg", "ratio"}) {
+    char number[32];
+    const auto end = std::to_chars(number, number + sizeof number, a2[key].get<double>()).ptr;
+    expected += std::string(number, end) + ",";
+  }
+  EXPECT_EQ(csv.out.substr(row + 1, expected.size()), expected);
+  EXPECT_TRUE(csv.out.starts_with("id,unit,d1,h1,d2,h2,half_angle_deg,"));
+}
+
+TEST(TaperReportBatch, WriteErrorInTheMiddle) {
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += "0.600,1.6982,0.675,0.1588\n";
+  const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - --format csv >/dev/full");
   EXPECT_EQ(run.err, "taper-report: write error: No space left on device\n");
   EXPECT_EQ(run.status, 1);
 }

@@ -9,6 +9,16 @@
 namespace taper {
 namespace {
 
+// The face diameter comes from the small sphere; the cone through it must
+// pass through the large sphere's contact circle too, whose radius is
+// R cos(half angle), at the contact depth reported.
+void ExpectBothSpheresTouchOneCone(const SphereReadings& in, const Measurement& m, const Report& r) {
+  const double half = std::asin(m.ratio);  // signed: the cone narrows going in when positive
+  const double big_r = in.large_diameter / 2;
+  const double wall_radius = r.face_diameter / 2 - r.contact_depth_large * std::tan(half);
+  EXPECT_NEAR(wall_radius, big_r * std::cos(half), 1e-9);
+}
+
 // Readings checked by hand against the geometry and the standards.
 TEST(Describe, KnownBores) {
   struct Case {
@@ -25,13 +35,13 @@ TEST(Describe, KnownBores) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     const Measurement m = measure(c.readings);
-    const Report r = describe(c.readings, m);
+    const Report r = describe(c.readings, m, kInch);
     ASSERT_EQ(r.failure, nullptr);
     EXPECT_NEAR(m.half_angle, c.half_angle, 5e-5);
     EXPECT_NEAR(r.per_foot, c.per_foot, 5e-5);
     EXPECT_NEAR(r.one_in, c.one_in, 5e-4);
     EXPECT_NEAR(r.face_diameter, c.face_diameter, 5e-5);
-    EXPECT_NEAR(r.check_diameter, r.face_diameter, 1e-12);  // both spheres touch one cone
+    ExpectBothSpheresTouchOneCone(c.readings, m, r);
     EXPECT_EQ(r.nearest[0].standard->name, std::string(c.nearest));
     EXPECT_LE(std::fabs(r.nearest[0].per_foot_difference), std::fabs(r.nearest[1].per_foot_difference));
     EXPECT_GT(r.diameter_seconds, r.depth_seconds);  // diameters matter more
@@ -40,7 +50,7 @@ TEST(Describe, KnownBores) {
 
 TEST(Describe, IncludedAngleInDegreesMinutesSeconds) {
   const SphereReadings defaults{0.5, 2.0, 0.75, 1.0};
-  const Report r = describe(defaults, measure(defaults));
+  const Report r = describe(defaults, measure(defaults), kInch);
   EXPECT_EQ(r.degrees, 16);  // 16.42642140347634 degrees
   EXPECT_EQ(r.minutes, 25);
   EXPECT_DOUBLE_EQ(r.seconds, 35.1);
@@ -51,11 +61,11 @@ TEST(Describe, IncludedAngleInDegreesMinutesSeconds) {
 
 TEST(Describe, BoreThatWidensIsDescribedByItsMagnitude) {
   const SphereReadings deeper_large{0.5, 1.0, 0.75, 2.0};
-  const Report r = describe(deeper_large, measure(deeper_large));
+  const Report r = describe(deeper_large, measure(deeper_large), kInch);
   ASSERT_EQ(r.failure, nullptr);
   EXPECT_TRUE(r.widens);
   EXPECT_GT(r.per_foot, 0);
-  EXPECT_NEAR(r.check_diameter, r.face_diameter, 1e-12);
+  ExpectBothSpheresTouchOneCone(deeper_large, measure(deeper_large), r);
 }
 
 TEST(Describe, NoConeNoReport) {
@@ -64,7 +74,7 @@ TEST(Describe, NoConeNoReport) {
                                          SphereReadings{0.5, 0, 2.5, 0},    // ratio -1
                                          SphereReadings{0.5, 2, 0.5, 2},    // centres at one depth
                                          SphereReadings{inf, 2, 0.75, 1}}) {
-    EXPECT_NE(describe(readings, measure(readings)).failure, nullptr);
+    EXPECT_NE(describe(readings, measure(readings), kInch).failure, nullptr);
   }
 }
 

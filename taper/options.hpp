@@ -1,0 +1,34 @@
+// taper-report's command line.
+#ifndef TAPER_OPTIONS_HPP
+#define TAPER_OPTIONS_HPP
+
+#include <string>
+#include <vector>
+
+#include "taper/report.hpp"
+
+namespace taper {
+
+enum class Format { text, csv, json };
+
+struct Options {
+  const Unit* unit = &kInch;
+  Format format = Format::text;
+  const char* batch = nullptr;       // the batch file, "-" for standard input
+  bool help = false;
+  bool version = false;
+  std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // what is wrong with the command line, or empty
+};
+
+// Reads the options with getopt_long, GNU style: options and operands in any
+// order, "--" ends the options (so a negative depth can follow it).
+ParsedOptions parse_options(int argc, char** argv);
+
+}  // namespace taper
+
+#endif  // TAPER_OPTIONS_HPP

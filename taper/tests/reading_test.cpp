@@ -1,0 +1,77 @@
+#include "taper/reading.hpp"
+
+#include <gtest/gtest.h>
+
+namespace taper {
+namespace {
+
+TEST(ParseReading, WholeFiniteDecimalsOnly) {
+  struct Case {
+    int line;
+    const char* text;
+    ReadingKind kind;
+    double value;
+  };
+  const Case kCases[] = {
+      {__LINE__, "0.675", ReadingKind::number, 0.675},
+      {__LINE__, "+0.5", ReadingKind::number, 0.5},
+      {__LINE__, ".5", ReadingKind::number, 0.5},
+      {__LINE__, "5.", ReadingKind::number, 5},
+      {__LINE__, "6e-1", ReadingKind::number, 0.6},
+      {__LINE__, "-2.5E+2", ReadingKind::number, -250},
+      {__LINE__, " \t1.25\r ", ReadingKind::number, 1.25},  // blanks around, a CR from a CRLF file
+      {__LINE__, "1e-999", ReadingKind::number, 0},          // too small to hold: zero, as strtod reads it
+      {__LINE__, "", ReadingKind::empty, 0},
+      {__LINE__, "   ", ReadingKind::empty, 0},
+      {__LINE__, "12abc", ReadingKind::not_number, 0},
+      {__LINE__, "1,234", ReadingKind::not_number, 0},
+      {__LINE__, "0x10", ReadingKind::not_number, 0},
+      {__LINE__, "inf", ReadingKind::not_number, 0},
+      {__LINE__, "-infinity", ReadingKind::not_number, 0},
+      {__LINE__, "nan", ReadingKind::not_number, 0},
+      {__LINE__, "1e999", ReadingKind::not_number, 0},  // beyond the doubles
+      {__LINE__, "\x1b[D0.675", ReadingKind::not_number, 0},  // an arrow key typed first
+      {__LINE__, "1e", ReadingKind::not_number, 0},
+      {__LINE__, "1e+", ReadingKind::not_number, 0},
+      {__LINE__, ".", ReadingKind::not_number, 0},
+      {__LINE__, "-", ReadingKind::not_number, 0},
+      {__LINE__, "1 2", ReadingKind::not_number, 0},
+      {__LINE__, "--1", ReadingKind::not_number, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Reading r = parse_reading(c.text);
+    EXPECT_EQ(r.kind, c.kind);
+    if (c.kind == ReadingKind::number) {
+      EXPECT_EQ(r.value, c.value);
+    }
+  }
+}
+
+TEST(Quoted, NoTextCanControlTheTerminal) {
+  struct Case {
+    int line;
+    std::string_view text;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {__LINE__, "12abc", "'12abc'"},
+      {__LINE__, "\x1b[D0.675", "'\\x1b[D0.675'"},
+      {__LINE__, "a\\b", "'a\\\\b'"},
+      {__LINE__, {"a\0b", 3}, "'a\\x00b'"},
+      {__LINE__, "\x7f", "'\\x7f'"},
+      {__LINE__, "caf\xc3\xa9", "'caf\xc3\xa9'"},  // UTF-8 stays as it is
+      {__LINE__, "\xc2\x9b" "2J", "'\\xc2\\x9b2J'"},  // a C1 control (CSI) in UTF-8
+      {__LINE__, "\x9b" "2J", "'\\x9b2J'"},           // the same byte alone, not UTF-8
+      {__LINE__, "\xe2\x82", "'\\xe2\\x82'"},         // a cut sequence
+      {__LINE__, std::string_view("0123456789012345678901234567890123456789012345678901234567890123"),
+       "'012345678901234567890123456789012345678901234567890123456789...'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(quoted(c.text), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace taper
