@@ -1,0 +1,50 @@
+// Any bytes as a batch file: taper-report ends with status 0 or 1, writes one
+// valid JSON object per line for each reported row, and when it refused a row its last message
+// counts exactly the rows it reported.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz/streams.hpp"
+#include "taper/report_run.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const int fd = ::memfd_create("batch", 0);
+  if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  char program[] = "taper-report", batch[] = "--batch", format[] = "--format=json";
+  char* argv[] = {program, batch, path.data(), format, nullptr};
+  SwappedStreams streams(nullptr, 0);
+  const int status = taper::run_taper_report(4, argv);
+  streams.close();
+  ::close(fd);
+  const std::string_view out = streams.out(), err = streams.err();
+  std::size_t lines = 0;
+  for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
+    end = out.find('\n', start);
+    if (end == std::string_view::npos || !nlohmann::json::accept(out.substr(start, end - start))) std::abort();
+    ++lines;
+  }
+  if (status == 0) {
+    if (!err.empty()) std::abort();
+  } else if (status == 1) {
+    const std::size_t last = err.rfind("taper-report: ", err.size() - 1);
+    std::size_t read = 0, reported = 0, refused = 0;
+    if (last == std::string_view::npos ||
+        std::sscanf(std::string(err.substr(last)).c_str(), "taper-report: %zu rows read, %zu reported, %zu refused\n",
+                    &read, &reported, &refused) != 3 ||
+        reported != lines || read != reported + refused || refused == 0) {
+      std::abort();
+    }
+  } else {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,303 @@
+#include "taper/report_run.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "taper/csv_reader.hpp"
+#include "taper/dialogue.hpp"
+#include "taper/options.hpp"
+#include "taper/reading.hpp"
+#include "taper/report_format.hpp"
+
+namespace taper {
+
+namespace {
+
+constexpr const char* kProgram = "taper-report";
+
+constexpr const char* kHelp =
+    "Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"
+    "Measure a female taper with two precision spheres and report it in full.\n"
+    "\n"
+    "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
+    "H2 the large sphere's. Without them taper-report asks for each, with a\n"
+    "default; an empty reply keeps it. A reply must be a whole decimal number.\n"
+    "\n"
+    "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
+    "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
+    "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2\n"
+    "  -f, --format=FORMAT  text (the default), csv or json (JSON Lines); with csv\n"
+    "                       or json the title and prompts go to standard error\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Use -- before readings that start with '-': taper-report -- 0.5 -2 0.75 -3\n"
+    "\n"
+    "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
+    "or a write error; 2 a usage error.\n";
+
+// The four readings in the order they are asked and written.
+struct Prompt {
+  const char* name;
+  double SphereReadings::*reading;
+  bool diameter;
+};
+constexpr Prompt kPrompts[] = {
+    {"Diameter of small sphere", &SphereReadings::small_diameter, true},
+    {"Depth to top of small sphere", &SphereReadings::small_depth, false},
+    {"Diameter of large sphere", &SphereReadings::large_diameter, true},
+    {"Depth to top of large sphere", &SphereReadings::large_depth, false},
+};
+
+constexpr const char* kNotPositive = "the diameter of a sphere must be greater than 0";
+
+// Why a text is not a reading of its kind, or nullptr when it is one.
+std::string refusal(const Reading& reading, const char* text, bool diameter) {
+  if (reading.kind != ReadingKind::number) return quoted(text) + " is not a number";
+  if (diameter && !(reading.value > 0)) return kNotPositive;
+  return "";
+}
+
+std::string shortest(double x) {
+  std::string text;
+  append_number(text, x);
+  return text;
+}
+
+// Reads one reply line, without its line end; false at end of input. Every
+// prompt reads again, so a terminal's end of input ends only one reply.
+bool read_reply(std::string& line) {
+  line.clear();
+  std::clearerr(stdin);
+  int c;
+  while ((c = std::getc(stdin)) != EOF && c != '\n') line += static_cast<char>(c);
+  return c == '\n' || !line.empty();
+}
+
+// Asks the four prompts on `prompts`. At a terminal a refused reply is
+// explained and asked again; from a pipe or a file it ends the run: false,
+// after the message naming its line.
+bool ask_strictly(std::FILE* prompts, const Unit& unit, SphereReadings& readings) {
+  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  readings = unit.defaults;
+  std::size_t line_number = 0;
+  std::string line;
+  for (const Prompt& prompt : kPrompts) {
+    for (;;) {
+      std::fprintf(prompts, "%s [%s] ? ", prompt.name, shortest(unit.defaults.*prompt.reading).c_str());
+      std::fflush(prompts);  // the prompt is seen before the reply is awaited
+      if (!read_reply(line)) break;  // end of input keeps the default
+      ++line_number;
+      const Reading reading = parse_reading(line.c_str());
+      if (reading.kind == ReadingKind::empty) break;
+      const std::string why = refusal(reading, line.c_str(), prompt.diameter);
+      if (why.empty()) {
+        readings.*prompt.reading = reading.value;
+        break;
+      }
+      if (!terminal) {
+        std::fprintf(stderr, "%s: line %zu: %s\n", kProgram, line_number, why.c_str());
+        return false;
+      }
+      std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+    }
+  }
+  return true;
+}
+
+// Reads the four readings given as arguments; false after a message when
+// one is refused.
+bool read_arguments(const Options& options, SphereReadings& readings) {
+  for (int i = 0; i < 4; ++i) {
+    const char* text = options.readings[static_cast<std::size_t>(i)];
+    const Reading reading = parse_reading(text);
+    const std::string why = refusal(reading, text, kPrompts[i].diameter);
+    if (!why.empty()) {
+      std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+      return false;
+    }
+    readings.*kPrompts[i].reading = reading.value;
+  }
+  return true;
+}
+
+// A bore's report in the chosen format, for a single bore (with the CSV
+// header) or a batch.
+void append_bore(std::string& out, const Bore& bore, const Options& options, std::size_t line) {
+  switch (options.format) {
+    case Format::text:
+      if (options.batch != nullptr) {
+        out += "\nBore " + printable(bore.id, 200);
+        out += " (line " + std::to_string(line) + ")\n";
+      }
+      out += result_lines(bore.measurement).text;
+      append_text_report(out, bore.report, *options.unit);
+      break;
+    case Format::csv:
+      append_csv_row(out, bore, *options.unit);
+      break;
+    case Format::json:
+      append_json_row(out, bore, *options.unit);
+      break;
+  }
+}
+
+int report_one_bore(const Options& options) {
+  SphereReadings readings{};
+  if (options.readings.empty()) {
+    std::FILE* prompts = options.format == Format::text ? stdout : stderr;
+    std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts);
+    if (!ask_strictly(prompts, *options.unit, readings)) return finish(kProgram, 1);
+  } else if (!read_arguments(options, readings)) {
+    return finish(kProgram, 1);
+  }
+  const Measurement m = measure(readings);
+  const Report report = describe(readings, m, *options.unit);
+  errno = 0;  // from here on errno tells why a write failed
+  if (report.failure != nullptr) return fail(kProgram, report.failure);
+  std::string out;
+  if (options.format == Format::csv) append_csv_header(out);
+  append_bore(out, {"1", readings, m, report}, options, 1);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return finish(kProgram, 0);
+}
+
+// The smallest, mean and largest included angle of a batch's bores.
+struct Spread {
+  std::size_t count = 0;
+  double smallest = 0, largest = 0, sum = 0;
+  void add(double x) {
+    if (count == 0 || x < smallest) smallest = x;
+    if (count == 0 || x > largest) largest = x;
+    sum += x;
+    ++count;
+  }
+};
+
+const char* csv_failure(CsvReader::Status status) {
+  switch (status) {
+    case CsvReader::Status::too_long:
+      return "the line is longer than 64 KiB";
+    case CsvReader::Status::unclosed_quote:
+      return "a quoted field is not closed before the end of the file";
+    case CsvReader::Status::text_after_quote:
+      return "a quoted field has text after its closing quote";
+    default:
+      return "the row cannot be read";
+  }
+}
+
+int report_batch(const Options& options) {
+  const bool from_stdin = std::strcmp(options.batch, "-") == 0;
+  const std::string name = from_stdin ? "(standard input)" : printable(options.batch, 200);
+  const int fd = from_stdin ? STDIN_FILENO : ::open(options.batch, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", kProgram, quoted(options.batch).c_str(), std::strerror(errno));
+    return 1;
+  }
+  CsvReader reader(fd, stdout);
+  std::size_t read = 0, refused = 0;
+  bool header_allowed = true;  // the first row may be a header
+  Spread spread;
+  std::string out;
+  if (options.format == Format::csv) append_csv_header(out);
+  auto refuse = [&](const std::string& why) {
+    ++refused;
+    std::fprintf(stderr, "%s: %s:%zu: %s\n", kProgram, name.c_str(), reader.line(), why.c_str());
+  };
+  int status = 0;
+  errno = 0;
+  for (CsvReader::Status s; (s = reader.next()) != CsvReader::Status::end;) {
+    if (s == CsvReader::Status::read_error) {
+      std::fprintf(stderr, "%s: %s: read error: %s\n", kProgram, name.c_str(), std::strerror(reader.failure()));
+      status = 1;
+      break;
+    }
+    const bool may_be_header = header_allowed;
+    header_allowed = false;
+    if (s != CsvReader::Status::record) {
+      ++read;
+      refuse(csv_failure(s));
+      continue;
+    }
+    const std::size_t fields = reader.size();
+    if (fields != 4 && fields != 5) {
+      ++read;
+      refuse("expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found " + std::to_string(fields));
+      continue;
+    }
+    const std::size_t first = fields - 4;
+    Reading readings[4];
+    std::string why;
+    bool any_number = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      readings[i] = parse_reading(reader.field(first + i));
+      any_number = any_number || readings[i].kind == ReadingKind::number;
+      if (why.empty()) why = refusal(readings[i], reader.field(first + i), kPrompts[i].diameter);
+    }
+    if (may_be_header && !any_number) continue;  // a header names the fields
+    ++read;
+    if (!why.empty()) {
+      refuse(why);
+      continue;
+    }
+    Bore bore{};
+    const std::string line_id = fields == 4 ? std::to_string(reader.line()) : "";
+    bore.id = fields == 4 ? std::string_view(line_id) : std::string_view(reader.field(0));
+    bore.readings = {readings[0].value, readings[1].value, readings[2].value, readings[3].value};
+    bore.measurement = measure(bore.readings);
+    bore.report = describe(bore.readings, bore.measurement, *options.unit);
+    if (bore.report.failure != nullptr) {
+      refuse(bore.report.failure);
+      continue;
+    }
+    spread.add(bore.report.included_angle);
+    append_bore(out, bore, options, reader.line());
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+    if (std::ferror(stdout)) break;  // finish says why
+  }
+  if (!from_stdin) ::close(fd);
+  if (options.format == Format::text && !std::ferror(stdout)) {
+    std::printf("\nBores reported        %zu\n", spread.count);
+    if (spread.count > 0) {
+      std::printf("Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n", spread.smallest,
+                  spread.sum / static_cast<double>(spread.count), spread.largest);
+    }
+  } else if (!out.empty()) {
+    std::fwrite(out.data(), 1, out.size(), stdout);  // a CSV header with no row after it
+  }
+  if (refused > 0) {
+    std::fprintf(stderr, "%s: %zu rows read, %zu reported, %zu refused\n", kProgram, read, read - refused, refused);
+    status = 1;
+  }
+  return finish(kProgram, status);
+}
+
+}  // namespace
+
+int run_taper_report(int argc, char** argv) {
+  const ParsedOptions parsed = parse_options(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry 'taper-report --help' for more information.\n", kProgram, parsed.error.c_str());
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(kHelp, stdout);
+    return finish(kProgram, 0);
+  }
+  if (options.version) {
+    std::puts("taper-report " TAPER_VERSION);
+    return finish(kProgram, 0);
+  }
+  return options.batch != nullptr ? report_batch(options) : report_one_bore(options);
+}
+
+}  // namespace taper
