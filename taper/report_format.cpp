@@ -109,8 +109,9 @@ struct CsvWriter {
 
 struct JsonWriter {
   std::string& out;
-  void key(const char* name) {
-    out += out.back() == '{' ? "\"" : ",\"";
+  void key(std::string_view name) {
+    if (out.back() != '{') out += ',';
+    out += '"';
     out += name;
     out += "\":";
   }
