@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,7 +56,7 @@ constexpr Prompt kPrompts[] = {
 
 constexpr const char* kNotPositive = "the diameter of a sphere must be greater than 0";
 
-// Why a text is not a reading of its kind, or nullptr when it is one.
+// Why a text is not a reading of its kind, or empty when it is one.
 std::string refusal(const Reading& reading, const char* text, bool diameter) {
   if (reading.kind != ReadingKind::number) return quoted(text) + " is not a number";
   if (diameter && !(reading.value > 0)) return kNotPositive;
