@@ -10,9 +10,6 @@ namespace {
 constexpr double kDegrees = 180 / std::numbers::pi;
 constexpr double kSeconds = 3600 * kDegrees;
 
-// The included angle of a taper per foot on diameter, in degrees.
-double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * kDegrees; }
-
 void split_degrees(double degrees, Report& report) {
   const long tenths = std::lround(degrees * 36000);  // rounded once, so 59.96" carries
   report.degrees = static_cast<int>(tenths / 36000);
@@ -24,6 +21,7 @@ void find_nearest(double magnitude, Report& report) {
   auto distance = [&](const StandardTaper* s) { return std::fabs(s->per_foot - magnitude); };
   const StandardTaper* nearest[kNearestCount] = {};
   for (const StandardTaper& standard : standard_tapers()) {
+    if (standard.size_only) continue;
     // Insert into the short list kept in order, nearest first, after every
     // entry as near: the table's order decides among equal tapers.
     int slot = 0;

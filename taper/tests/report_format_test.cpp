@@ -137,19 +137,20 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
 }
 
 TEST(TextReport, StandardsInTheTablesOrderAndOnlyNearOnesCalledNearest) {
-  // A 1:10 bore: HSK is exact, then Jacobs 2 and Jacobs 2 Short tie and
-  // keep the table's order.
-  // 2 tan = 0.1: the centres lie (0.3 - 0.25) / sin = sqrt(1.0025) apart.
-  const SphereReadings one_in_ten{0.5, 2, 0.6, 1.95 - std::sqrt(1.0025)};
-  const Bore b = bore_of("t", one_in_ten);
+  // A bore of Jacobs 6's taper, 0.6229 per foot: Morse 4 follows it, then
+  // Morse 4-1/2 and Morse 7 tie at 0.6240 and the earlier in the table wins,
+  // though both were listed before nearer ones pushed them down.
+  const double tangent = 0.6229 / 24, sine = tangent / std::sqrt(1 + tangent * tangent);
+  const Bore b = bore_of("t", {0.5, 3, 0.6, 2.95 - 0.05 / sine});
   ASSERT_EQ(b.report.failure, nullptr);
   std::string out;
   append_text_report(out, b.report, kInch);
-  const std::size_t hsk = out.find("  HSK (1:10)"), jacobs = out.find("  Jacobs 2 "),
-                    jacobs_short = out.find("  Jacobs 2 Short");
-  ASSERT_NE(hsk, std::string::npos);
-  EXPECT_LT(hsk, jacobs);
-  EXPECT_LT(jacobs, jacobs_short);
+  const std::size_t first = out.find("  Jacobs 6 "), second = out.find("  Morse 4 "),
+                    third = out.find("  Morse 4-1/2 ");
+  ASSERT_NE(third, std::string::npos) << out;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_EQ(out.find("  Morse 7 "), std::string::npos);
   EXPECT_NE(out.find("\nNearest standard tapers "), std::string::npos);
 
   out.clear();
