@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "taper/reading.hpp"
@@ -10,14 +11,70 @@ namespace taper {
 
 namespace {
 
+// Long options without a short form.
+enum : int {
+  kUDepth = 256,
+  kUDiameter,
+  kRDepth,
+  kRDiameter,
+  kCoverage,
+  kStandard,
+  kListStandards,
+  kTolerance,
+};
+
 constexpr option kLongOptions[] = {
     {"batch", required_argument, nullptr, 'b'},
     {"format", required_argument, nullptr, 'f'},
     {"unit", required_argument, nullptr, 'u'},
+    {"u-depth", required_argument, nullptr, kUDepth},
+    {"u-diameter", required_argument, nullptr, kUDiameter},
+    {"r-depth", required_argument, nullptr, kRDepth},
+    {"r-diameter", required_argument, nullptr, kRDiameter},
+    {"coverage", required_argument, nullptr, kCoverage},
+    {"standard", required_argument, nullptr, kStandard},
+    {"list-standards", no_argument, nullptr, kListStandards},
+    {"tolerance", required_argument, nullptr, kTolerance},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+// The option's value as a number in [low, high], or an error.
+bool number_in(const char* option, const char* text, double low, double high, const char* range, double& value,
+               std::string& error) {
+  const Reading reading = parse_reading(text);
+  if (reading.kind == ReadingKind::number && reading.value >= low && reading.value <= high) {
+    value = reading.value;
+    return true;
+  }
+  error = std::string("invalid ") + option + " " + quoted(text) + " (" + range + ")";
+  return false;
+}
+
+// "T" for plus or minus T, or "LOW:HIGH", in seconds of arc.
+bool tolerance_of(const char* text, Criteria& c, std::string& error) {
+  const std::string value = text;
+  const std::size_t colon = value.find(':');
+  const char* const kWhat = "a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH";
+  double low, high;
+  if (colon == std::string::npos) {
+    if (!number_in("--tolerance", text, 0, HUGE_VAL, kWhat, high, error)) return false;
+    low = -high;
+  } else {
+    const Reading l = parse_reading(value.substr(0, colon).c_str()), h = parse_reading(value.substr(colon + 1).c_str());
+    if (l.kind != ReadingKind::number || h.kind != ReadingKind::number || l.value > h.value) {
+      error = "invalid --tolerance " + quoted(text) + " (" + kWhat + ")";
+      return false;
+    }
+    low = l.value;
+    high = h.value;
+  }
+  c.has_tolerance = true;
+  c.low = low;
+  c.high = high;
+  return true;
+}
 
 // The option that getopt_long just refused, as the user wrote it: a long
 // one from its argument, without its value, a short one by its letter.
@@ -34,9 +91,36 @@ ParsedOptions parse_options(int argc, char** argv) {
   Options& o = parsed.options;
   optind = 0;  // a fresh scan, also when called again
   opterr = 0;  // the messages are taper-report's own
+  // The instruments' values are the unit's defaults unless given.
+  const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr,
+             *coverage = nullptr, *standard = nullptr, *tolerance = nullptr;
   for (int c; (c = getopt_long(argc, argv, ":b:f:u:hV", kLongOptions, nullptr)) != -1;) {
     const std::string value = optarg != nullptr ? optarg : "";
     switch (c) {
+      case kUDepth:
+        u_depth = optarg;
+        break;
+      case kUDiameter:
+        u_diameter = optarg;
+        break;
+      case kRDepth:
+        r_depth = optarg;
+        break;
+      case kRDiameter:
+        r_diameter = optarg;
+        break;
+      case kCoverage:
+        coverage = optarg;
+        break;
+      case kStandard:
+        standard = optarg;
+        break;
+      case kListStandards:
+        o.list_standards = true;
+        break;
+      case kTolerance:
+        tolerance = optarg;
+        break;
       case 'b':
         o.batch = optarg;
         break;
@@ -78,7 +162,47 @@ ParsedOptions parse_options(int argc, char** argv) {
     }
   }
   o.readings.assign(argv + optind, argv + argc);
-  if (o.help || o.version) return parsed;
+  if (o.help || o.version || o.list_standards) return parsed;
+  Criteria& c = o.criteria;
+  c = default_criteria(*o.unit);
+  std::string& error = parsed.error;
+  const char* const kUncertainty = "a standard uncertainty of 0 or more";
+  const char* const kCorrelation = "a correlation from -1 to 1";
+  if (u_depth != nullptr) {
+    if (!number_in("--u-depth", u_depth, 0, HUGE_VAL, kUncertainty, c.u_depth, error)) return parsed;
+    c.u_depth_default = false;
+  }
+  if (u_diameter != nullptr) {
+    if (!number_in("--u-diameter", u_diameter, 0, HUGE_VAL, kUncertainty, c.u_diameter, error)) return parsed;
+    c.u_diameter_default = false;
+  }
+  if (r_depth != nullptr && !number_in("--r-depth", r_depth, -1, 1, kCorrelation, c.r_depth, error)) return parsed;
+  if (r_diameter != nullptr && !number_in("--r-diameter", r_diameter, -1, 1, kCorrelation, c.r_diameter, error)) {
+    return parsed;
+  }
+  if (coverage != nullptr) {
+    if (!number_in("--coverage", coverage, 0, HUGE_VAL, "a coverage factor greater than 0", c.coverage, error)) {
+      return parsed;
+    }
+    if (!(c.coverage > 0)) {
+      error = "invalid --coverage " + quoted(coverage) + " (a coverage factor greater than 0)";
+      return parsed;
+    }
+  }
+  if (standard != nullptr) {
+    c.standard = find_standard(standard);
+    if (c.standard == nullptr) {
+      error = "unknown standard " + quoted(standard) + " (see --list-standards)";
+      return parsed;
+    }
+  }
+  if (tolerance != nullptr) {
+    if (c.standard == nullptr) {
+      error = "--tolerance needs --standard";
+      return parsed;
+    }
+    if (!tolerance_of(tolerance, c, error)) return parsed;
+  }
   if (o.batch != nullptr && !o.readings.empty()) {
     parsed.error = "readings as arguments cannot go with --batch";
   } else if (!o.readings.empty() && o.readings.size() != 4) {

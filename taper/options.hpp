@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "taper/appraisal.hpp"
 #include "taper/report.hpp"
 
 namespace taper {
@@ -15,8 +16,10 @@ struct Options {
   const Unit* unit = &kInch;
   Format format = Format::text;
   const char* batch = nullptr;       // the batch file, "-" for standard input
+  Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
   bool help = false;
   bool version = false;
+  bool list_standards = false;
   std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2
 };
 

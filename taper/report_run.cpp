@@ -33,13 +33,32 @@ constexpr const char* kHelp =
     "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2\n"
     "  -f, --format=FORMAT  text (the default), csv or json (JSON Lines); with csv\n"
     "                       or json the title and prompts go to standard error\n"
+    "\n"
+    "The uncertainty of the angle, by first-order propagation:\n"
+    "      --u-depth=U      standard uncertainty of one depth reading\n"
+    "                       (default 0.0001 in, 0.002 mm)\n"
+    "      --u-diameter=U   standard uncertainty of one sphere diameter\n"
+    "                       (default 0.00005 in, 0.001 mm)\n"
+    "      --r-depth=R      correlation between the two depths, -1 to 1 (default 0)\n"
+    "      --r-diameter=R   correlation between the two diameters (default 0)\n"
+    "      --coverage=K     coverage factor of the expanded uncertainty (default 2)\n"
+    "\n"
+    "Holding the bore to a standard:\n"
+    "      --standard=NAME  compare with this standard taper (any letter case)\n"
+    "      --list-standards show the standard tapers and exit\n"
+    "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
+    "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
+    "\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "Use -- before readings that start with '-': taper-report -- 0.5 -2 0.75 -3\n"
+    "Rows of a batch in a row with one id are repeated readings of one bore, also\n"
+    "reported by their mean. Use -- before readings that start with '-':\n"
+    "taper-report -- 0.5 -2 0.75 -3\n"
     "\n"
     "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
-    "or a write error; 2 a usage error.\n";
+    "or a write error; 2 a usage error; 3 a bore that does not conform or is in\n"
+    "doubt.\n";
 
 // The four readings in the order they are asked and written.
 struct Prompt {
@@ -126,9 +145,10 @@ bool read_arguments(const Options& options, SphereReadings& readings) {
   return true;
 }
 
-// A bore's report in the chosen format, for a single bore (with the CSV
-// header) or a batch.
+// A bore's report in the chosen format, for a single bore or a row of a
+// batch.
 void append_bore(std::string& out, const Bore& bore, const Options& options, std::size_t line) {
+  const Context context{*options.unit, options.criteria};
   switch (options.format) {
     case Format::text:
       if (options.batch != nullptr) {
@@ -136,14 +156,59 @@ void append_bore(std::string& out, const Bore& bore, const Options& options, std
         out += " (line " + std::to_string(line) + ")\n";
       }
       out += result_lines(bore.measurement).text;
-      append_text_report(out, bore.report, *options.unit);
+      append_text_report(out, bore, context);
       break;
     case Format::csv:
-      append_csv_row(out, bore, *options.unit);
+      append_csv_row(out, bore, context);
       break;
     case Format::json:
-      append_json_row(out, bore, *options.unit);
+      append_json_row(out, bore, context);
       break;
+  }
+}
+
+// A group of repeated readings, after its rows.
+void append_group(std::string& out, const Group& group, const Options& options) {
+  const Context context{*options.unit, options.criteria};
+  switch (options.format) {
+    case Format::text:
+      append_text_group(out, group, context);
+      break;
+    case Format::csv:
+      append_csv_group(out, group, context);
+      break;
+    case Format::json:
+      append_json_group(out, group, context);
+      break;
+  }
+}
+
+// A bore that does not conform, or whose verdict is in doubt, ends the run
+// with status 3.
+bool fails_verdict(Verdict verdict) { return verdict == Verdict::does_not_conform || verdict == Verdict::in_doubt; }
+
+// A bore with its report and appraisal, or with the reason it has none.
+Bore bore_of(std::string_view id, const SphereReadings& readings, const Options& options) {
+  Bore bore{id, readings, measure(readings), {}, {}};
+  bore.report = describe(readings, bore.measurement, *options.unit);
+  if (bore.report.failure == nullptr) {
+    bore.appraisal = appraise(bore.measurement, bore.report, *options.unit, options.criteria);
+  }
+  return bore;
+}
+
+void list_standards(const Unit& unit) {
+  std::printf("Standard                   per foot  included angle  ratio     gauge diameter\n");
+  for (const StandardTaper& s : standard_tapers()) {
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "1:%.3f", 12 / s.per_foot);
+    const double angle = included_angle_of(s.per_foot);
+    if (s.gauge_diameter > 0) {
+      std::printf("%-26s %8.5f %11.4f deg  %-9s %9.4f %s\n", s.name, s.per_foot, angle, ratio,
+                  s.gauge_diameter * (unit.inch ? 1 : kMillimetresPerInch), unit.name);
+    } else {
+      std::printf("%-26s %8.5f %11.4f deg  %s\n", s.name, s.per_foot, angle, ratio);
+    }
   }
 }
 
@@ -156,15 +221,14 @@ int report_one_bore(const Options& options) {
   } else if (!read_arguments(options, readings)) {
     return finish(kProgram, 1);
   }
-  const Measurement m = measure(readings);
-  const Report report = describe(readings, m, *options.unit);
+  const Bore bore = bore_of("1", readings, options);
   errno = 0;  // from here on errno tells why a write failed
-  if (report.failure != nullptr) return fail(kProgram, report.failure);
+  if (bore.report.failure != nullptr) return fail(kProgram, bore.report.failure);
   std::string out;
-  if (options.format == Format::csv) append_csv_header(out);
-  append_bore(out, {"1", readings, m, report}, options, 1);
+  if (options.format == Format::csv) append_csv_header(out, {*options.unit, options.criteria});
+  append_bore(out, bore, options, 1);
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return finish(kProgram, 0);
+  return finish(kProgram, fails_verdict(bore.appraisal.judgement.verdict) ? 3 : 0);
 }
 
 // The smallest, mean and largest included angle of a batch's bores.
@@ -205,7 +269,19 @@ int report_batch(const Options& options) {
   bool header_allowed = true;  // the first row may be a header
   Spread spread;
   std::string out;
-  if (options.format == Format::csv) append_csv_header(out);
+  const Context context{*options.unit, options.criteria};
+  if (options.format == Format::csv) append_csv_header(out, context);
+  // Consecutive rows with one id are one bore: the verdict that counts is
+  // the group's, or the row's when it stands alone.
+  Group group;
+  Verdict row_verdict = Verdict::none;
+  std::size_t verdicts[4] = {};
+  auto close_group = [&] {
+    if (group.size() == 0) return;
+    if (group.size() > 1) append_group(out, group, options);
+    ++verdicts[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict)];
+    group.clear();
+  };
   auto refuse = [&](const std::string& why) {
     ++refused;
     std::fprintf(stderr, "%s: %s:%zu: %s\n", kProgram, name.c_str(), reader.line(), why.c_str());
@@ -246,35 +322,44 @@ int report_batch(const Options& options) {
       refuse(why);
       continue;
     }
-    Bore bore{};
     const std::string line_id = fields == 4 ? std::to_string(reader.line()) : "";
-    bore.id = fields == 4 ? std::string_view(line_id) : std::string_view(reader.field(0));
-    bore.readings = {readings[0].value, readings[1].value, readings[2].value, readings[3].value};
-    bore.measurement = measure(bore.readings);
-    bore.report = describe(bore.readings, bore.measurement, *options.unit);
+    const Bore bore = bore_of(fields == 4 ? std::string_view(line_id) : std::string_view(reader.field(0)),
+                              {readings[0].value, readings[1].value, readings[2].value, readings[3].value}, options);
     if (bore.report.failure != nullptr) {
       refuse(bore.report.failure);
       continue;
     }
     spread.add(bore.report.included_angle);
+    if (bore.id != group.id()) close_group();
+    group.add(bore, context);
+    row_verdict = bore.appraisal.judgement.verdict;
     append_bore(out, bore, options, reader.line());
     std::fwrite(out.data(), 1, out.size(), stdout);
     out.clear();
     if (std::ferror(stdout)) break;  // finish says why
   }
   if (!from_stdin) ::close(fd);
+  close_group();
+  std::fwrite(out.data(), 1, out.size(), stdout);  // the last group, or a CSV header with no row after it
   if (options.format == Format::text && !std::ferror(stdout)) {
-    std::printf("\nBores reported        %zu\n", spread.count);
+    std::printf("\nRows reported         %zu\n", spread.count);
     if (spread.count > 0) {
       std::printf("Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n", spread.smallest,
                   spread.sum / static_cast<double>(spread.count), spread.largest);
     }
-  } else if (!out.empty()) {
-    std::fwrite(out.data(), 1, out.size(), stdout);  // a CSV header with no row after it
+    if (options.criteria.has_tolerance) {
+      std::printf("Verdicts              %zu conform, %zu do not conform, %zu in doubt\n",
+                  verdicts[static_cast<int>(Verdict::conforms)], verdicts[static_cast<int>(Verdict::does_not_conform)],
+                  verdicts[static_cast<int>(Verdict::in_doubt)]);
+    }
   }
   if (refused > 0) {
     std::fprintf(stderr, "%s: %zu rows read, %zu reported, %zu refused\n", kProgram, read, read - refused, refused);
     status = 1;
+  }
+  if (status == 0 && (verdicts[static_cast<int>(Verdict::does_not_conform)] > 0 ||
+                      verdicts[static_cast<int>(Verdict::in_doubt)] > 0)) {
+    status = 3;
   }
   return finish(kProgram, status);
 }
@@ -294,6 +379,10 @@ int run_taper_report(int argc, char** argv) {
   }
   if (options.version) {
     std::puts("taper-report " TAPER_VERSION);
+    return finish(kProgram, 0);
+  }
+  if (options.list_standards) {
+    list_standards(*options.unit);
     return finish(kProgram, 0);
   }
   return options.batch != nullptr ? report_batch(options) : report_one_bore(options);

@@ -13,9 +13,15 @@
 namespace taper {
 namespace {
 
-Bore bore_of(std::string_view id, const SphereReadings& readings, const Unit& unit = kInch) {
+const Criteria kInchCriteria = default_criteria(kInch);
+const Criteria kMillimetreCriteria = default_criteria(kMillimetre);
+const Context kInches{kInch, kInchCriteria};
+const Context kMillimetres{kMillimetre, kMillimetreCriteria};
+
+Bore bore_of(std::string_view id, const SphereReadings& readings, const Context& context = kInches) {
   const Measurement m = measure(readings);
-  return {id, readings, m, describe(readings, m, unit)};
+  const Report r = describe(readings, m, context.unit);
+  return {id, readings, m, r, appraise(m, r, context.unit, context.criteria)};
 }
 
 TEST(JsonString, EscapedAsJsonRequires) {
@@ -69,7 +75,7 @@ TEST(CsvField, QuotedOnlyWhereNeeded) {
 TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
   const Bore morse = bore_of("bore \"7\"\n\xff", {0.600, 1.6982, 0.675, 0.1588});
   std::string line;
-  append_json_row(line, morse, kInch);
+  append_json_row(line, morse, kInches);
   ASSERT_EQ(line.find('\n'), line.size() - 1);  // one object, one line
   const nlohmann::json j = nlohmann::json::parse(line);
   EXPECT_EQ(j["id"], "bore \"7\"\n\xef\xbf\xbd");
@@ -102,12 +108,12 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
 
 TEST(JsonRow, FiguresThatABoreHasNot) {
   std::string line;
-  append_json_row(line, bore_of("p", {0.5, 2, 0.5, 1}), kInch);  // parallel
+  append_json_row(line, bore_of("p", {0.5, 2, 0.5, 1}), kInches);  // parallel
   nlohmann::json j = nlohmann::json::parse(line);
   EXPECT_TRUE(j["one_in"].is_null());
   EXPECT_EQ(j["taper_per_unit"].get<double>(), 0);
   line.clear();
-  append_json_row(line, bore_of("m", {12.7, 50.8, 19.05, 25.4}, kMillimetre), kMillimetre);
+  append_json_row(line, bore_of("m", {12.7, 50.8, 19.05, 25.4}, kMillimetres), kMillimetres);
   j = nlohmann::json::parse(line);
   EXPECT_TRUE(j["taper_per_foot"].is_null());
   EXPECT_EQ(j["unit"], "mm");
@@ -115,9 +121,9 @@ TEST(JsonRow, FiguresThatABoreHasNot) {
 
 TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   std::string out;
-  append_csv_header(out);
+  append_csv_header(out, kMillimetres);
   // An empty id still takes its column; the nearest name holds a comma.
-  append_csv_row(out, bore_of("", {0.5, 2, 0.5, 1}), kMillimetre);
+  append_csv_row(out, bore_of("", {0.5, 2, 0.5, 1}, kMillimetres), kMillimetres);
   const int fd = ::memfd_create("csv", 0);
   ASSERT_EQ(::write(fd, out.data(), out.size()), static_cast<ssize_t>(out.size()));
   ::lseek(fd, 0, SEEK_SET);
@@ -144,7 +150,7 @@ TEST(TextReport, StandardsInTheTablesOrderAndOnlyNearOnesCalledNearest) {
   const Bore b = bore_of("t", {0.5, 3, 0.6, 2.95 - 0.05 / sine});
   ASSERT_EQ(b.report.failure, nullptr);
   std::string out;
-  append_text_report(out, b.report, kInch);
+  append_text_report(out, b, kInches);
   const std::size_t first = out.find("  Jacobs 6 "), second = out.find("  Morse 4 "),
                     third = out.find("  Morse 4-1/2 ");
   ASSERT_NE(third, std::string::npos) << out;
@@ -156,7 +162,7 @@ TEST(TextReport, StandardsInTheTablesOrderAndOnlyNearOnesCalledNearest) {
   out.clear();
   const Bore steep = bore_of("s", {0.5, 1.375, 0.75, 1});  // sine 0.5: 60 degrees included
   ASSERT_EQ(steep.report.failure, nullptr);
-  append_text_report(out, steep.report, kInch);
+  append_text_report(out, steep, kInches);
   EXPECT_NE(out.find("\nNo standard taper within 0.5 deg; the nearest are:\n"), std::string::npos);
   EXPECT_EQ(out.find("Nearest standard tapers"), std::string::npos);
 }
