@@ -344,16 +344,20 @@ namespace {
 template <typename Writer>
 void for_each_group_field(const Group& group, const Context& context, Writer&& write, bool csv) {
   const Judgement judgement = group.judgement(context);
+  const StandardTaper* standard = context.criteria.standard;
   for (const Group::Figure& f : group.figures()) {
     const std::string_view name = f.name;
-    if (name == "U_included_angle_arcsec") {
+    if (name == "id") continue;  // the caller writes it first
+    if (name == "unit") {
+      write.text(f.name, context.unit.name);
+    } else if (name == "standard") {
+      standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
+    } else if (name == "verdict") {
+      judgement.verdict != Verdict::none ? write.text(f.name, verdict_name(judgement.verdict)) : write.none(f.name);
+    } else if (name == "U_included_angle_arcsec") {
       write.number(f.name, group.U_included_angle(context));
     } else if (f.kind == Group::Kind::figure) {
       f.count > 0 ? write.number(f.name, f.mean()) : write.none(f.name);
-    } else if (f.kind == Group::Kind::text) {
-      if (name == "unit") write.text(f.name, context.unit.name);
-      if (name == "standard") write.text(f.name, context.criteria.standard->name);
-      if (name == "verdict") write.text(f.name, verdict_name(judgement.verdict));
     } else if (csv) {
       name == "nearest" ? (write.none("nearest"), write.none("nearest_difference_arcsec")) : write.none(f.name);
     }

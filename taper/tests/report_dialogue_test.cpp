@@ -53,6 +53,14 @@ An error of 0.0001 in in one reading moves the half angle by
   one depth                3.40 seconds of arc
   one sphere diameter     13.61 seconds of arc
 so the sphere diameters must be known 4.0 times better than the depths.
+
+Measurement uncertainty, by first-order propagation
+  u of one depth      0.0001 in (default); correlation of the two 0
+  u of one diameter   0.00005 in (default); correlation of the two 0
+  Half angle          8.2132 deg ± 21.5" (k = 2); u = 10.76" = 52.16 µrad
+  Included angle      16.4264 deg ± 43.0" (k = 2)
+  Taper per foot      3.46410 ± 0.00256 (k = 2)
+  Budget of u²        depths 20.0%, sphere diameters 80.0%
 )");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
@@ -184,6 +192,18 @@ TEST(TaperReportArguments, UsageErrors) {
       {__LINE__, "1 2 3", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "1 2 3 4 5", "expected 4 readings (D1 H1 D2 H2), not 5"},
       {__LINE__, "--batch f.csv 1 2 3 4", "readings as arguments cannot go with --batch"},
+      {__LINE__, "--tolerance 10", "--tolerance needs --standard"},
+      {__LINE__, "--standard 'Morse 9'", "unknown standard 'Morse 9' (see --list-standards)"},
+      {__LINE__, "--coverage 0", "invalid --coverage '0' (a coverage factor greater than 0)"},
+      {__LINE__, "--coverage=-2", "invalid --coverage '-2' (a coverage factor greater than 0)"},
+      {__LINE__, "--r-depth 1.01", "invalid --r-depth '1.01' (a correlation from -1 to 1)"},
+      {__LINE__, "--r-diameter -2", "invalid --r-diameter '-2' (a correlation from -1 to 1)"},
+      {__LINE__, "--u-depth -0.1", "invalid --u-depth '-0.1' (a standard uncertainty of 0 or more)"},
+      {__LINE__, "--u-diameter abc", "invalid --u-diameter 'abc' (a standard uncertainty of 0 or more)"},
+      {__LINE__, "--standard 'morse 2' --tolerance 5:1",
+       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
+      {__LINE__, "--standard 'morse 2' --tolerance=-3",
+       "invalid --tolerance '-3' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -327,7 +347,7 @@ TEST(TaperReportBatch, TextBlocksAndSummary) {
   EXPECT_EQ(good.status, 0);
   EXPECT_TRUE(good.out.starts_with("\nBore 2 (line 2)\n\nTaper half angle = 1.4307 deg")) << good.out;
   EXPECT_NE(good.out.find("\nBore 3 (line 3)\n\nTaper half angle = 8.2132 deg"), std::string::npos);
-  EXPECT_TRUE(good.out.ends_with("\nBores reported        2\n"
+  EXPECT_TRUE(good.out.ends_with("\nRows reported         2\n"
                                  "Included angle        smallest 2.8615 deg, mean 9.6439 deg, largest 16.4264 deg\n"))
       << good.out;
 }
@@ -367,6 +387,121 @@ TEST(TaperReportBatch, WriteErrorInTheMiddle) {
   const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - --format csv >/dev/full");
   EXPECT_EQ(run.err, "taper-report: write error: No space left on device\n");
   EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The Morse 2 socket held to Morse 2: +0.3" from it, U = 20.0" with the
+// default instruments.
+TEST(TaperReportStandard, EachVerdictAndItsStatus) {
+  struct Case { int line; const char* options; const char* verdict; int status; };
+  const Case kCases[] = {
+      {__LINE__, "--tolerance 30", "Verdict               conforms: +0.3\" ± 20.0\" lies within -30.0\" to +30.0\"\n", 0},
+      {__LINE__, "--tolerance=-10:0",
+       "Verdict               in doubt: +0.3\" ± 20.0\" straddles the upper limit +0.0\";\n"
+       "                      U would have to shrink by 19.7\" to decide\n", 3},
+      {__LINE__, "--tolerance -50:-25",
+       "Verdict               does not conform: +0.3\" ± 20.0\" lies beyond the upper limit -25.0\"\n", 3},
+      {__LINE__, "--tolerance 25:50",
+       "Verdict               does not conform: +0.3\" ± 20.0\" lies beyond the lower limit +25.0\"\n", 3},
+      {__LINE__, "--tolerance 15:50",
+       "Verdict               in doubt: +0.3\" ± 20.0\" straddles the lower limit +15.0\";\n"
+       "                      U would have to shrink by 5.3\" to decide\n", 3},
+      // Better spheres: u = 1e-5 per diameter and depth gives U = 4.0".
+      {__LINE__, "--tolerance 10 --u-diameter 0.00001 --u-depth=0.00001",
+       "Verdict               conforms: +0.3\" ± 4.0\" lies within -10.0\" to +10.0\"\n", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run =
+        run_program(TAPER_REPORT_PATH, "", std::string("--standard 'morse 2' ") + c.options + " 0.600 1.6982 0.675 0.1588");
+    EXPECT_TRUE(run.out.ends_with(c.verdict)) << run.out;
+    EXPECT_NE(run.out.find("\nStandard              Morse 2: 2.8614 deg included, 0.59941 per foot\n"
+                           "Deviation             +0.3\" = +1.49 µrad on the included angle,\n"
+                           "                      +0.00002 in per foot on the taper\n"
+                           "Gauge line            at depth 0.0000 in, where the bore is 0.7000 in across\n"),
+              std::string::npos);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(TaperReportStandard, JsonCarriesTheVerdict) {
+  const auto run = run_program(TAPER_REPORT_PATH, "",
+                               "-f json --standard 'MORSE 2' --tolerance=-10:0 --coverage 3 --r-depth 0.5 "
+                               "0.600 1.6982 0.675 0.1588");
+  EXPECT_EQ(run.status, 3);
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["standard"], "Morse 2");
+  EXPECT_EQ(j["verdict"], "in doubt");
+  EXPECT_EQ(j["tolerance_low_arcsec"], -10);
+  EXPECT_EQ(j["tolerance_high_arcsec"], 0);
+  EXPECT_EQ(j["coverage"], 3);
+  EXPECT_EQ(j["r_depth"], 0.5);
+  // 3 times 2 u; r_depth 0.5 halves the depths' 0.94% of u^2: u = 5.002" sqrt(0.9953).
+  EXPECT_NEAR(j["U_included_angle_arcsec"].get<double>(), 29.94, 0.005);
+  EXPECT_NEAR(j["deviation_arcsec"].get<double>(), 0.3064, 1e-4);
+  EXPECT_NEAR(j["gauge_line_depth"].get<double>(), 0, 5e-5);
+  EXPECT_EQ(j["nearest"][0]["within_uncertainty"], true);
+  // Without a standard the same keys stand, empty.
+  const nlohmann::json plain = nlohmann::json::parse(run_program(TAPER_REPORT_PATH, "", "-f json 0.6 1.7 0.675 0.16").out);
+  for (const char* key : {"standard", "deviation_arcsec", "gauge_line_depth", "verdict", "tolerance_low_arcsec"}) {
+    EXPECT_TRUE(plain[key].is_null()) << key;
+  }
+}
+
+TEST(TaperReportStandard, MillimetresConvertTheGaugeDiameter) {
+  // The Morse 2 socket in millimetres: its gauge line, 17.78 mm across,
+  // lies at 0.0000368 in = 0.0009 mm.
+  const auto run = run_program(TAPER_REPORT_PATH, "", "--unit mm --standard 'Morse 2' 15.24 43.13428 17.145 4.03352");
+  EXPECT_NE(run.out.find("Gauge line            at depth 0.0009 mm, where the bore is 17.7800 mm across\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  u of one depth      0.002 mm (default); correlation of the two 0\n"), std::string::npos);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(TaperReportStandard, ListOfStandards) {
+  const auto run = run_program(TAPER_REPORT_PATH, "", "--list-standards");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\nMorse 2                     0.59941      2.8614 deg  1:20.020     0.7000 in\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n7:24 size 40                3.50000     16.5943 deg  1:3.429      1.7500 in\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\nPipe thread, NPT (1:16)     0.75000      3.5798 deg  1:16.000\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("Jacobs 2 Short"), std::string::npos);
+}
+
+// Rows in a row with one id are one bore: their group follows them and its
+// verdict, not theirs, is counted.
+TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
+  const std::string rows =
+      "A,0.600,1.6982,0.675,0.1588\nA,0.600,1.6990,0.675,0.1590\nA,0.600,1.6975,0.675,0.1585\n"
+      "B,0.600,1.6982,0.675,0.1588\n";
+  const auto json = run_program(TAPER_REPORT_PATH, rows, "--batch - -f json --standard 'Morse 2' --tolerance 30");
+  EXPECT_EQ(json.status, 0);
+  std::vector<nlohmann::json> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = json.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(nlohmann::json::parse(json.out.substr(start, end - start)));
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_FALSE(lines[2].contains("group"));
+  EXPECT_EQ(lines[3]["group"], true);
+  EXPECT_EQ(lines[3]["id"], "A");
+  EXPECT_EQ(lines[3]["n"], 3);
+  EXPECT_EQ(lines[3]["d1"], 0.6);  // equal readings keep their value
+  double mean = 0;
+  for (std::size_t i = 0; i < 3; ++i) mean += lines[i]["included_angle_deg"].get<double>() / 3;
+  EXPECT_NEAR(lines[3]["included_angle_deg"].get<double>(), mean, 1e-15);
+  EXPECT_GT(lines[3]["U_included_angle_arcsec"].get<double>(), lines[0]["U_included_angle_arcsec"].get<double>());
+  EXPECT_EQ(lines[4]["id"], "B");
+  const auto text = run_program(TAPER_REPORT_PATH, rows, "--batch - --standard 'Morse 2' --tolerance=-10:0");
+  EXPECT_EQ(text.status, 3);
+  EXPECT_NE(text.out.find("\nGroup A: 3 readings of one bore\nMean included angle   2.8613 deg, s = 3.5\""),
+            std::string::npos) << text.out;
+  EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 0 do not conform, 2 in doubt\n")) << text.out;
 }
 
 }  // namespace

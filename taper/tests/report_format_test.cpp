@@ -96,7 +96,11 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
   const char* const kKeys[] = {"id", "unit", "d1", "h1", "d2", "h2", "half_angle_deg", "included_angle_deg",
                                "ratio", "taper_per_unit", "one_in", "taper_per_foot", "face_diameter",
                                "contact_depth_small", "contact_depth_large", "widens", "depth_sensitivity_arcsec",
-                               "diameter_sensitivity_arcsec", "nearest"};
+                               "diameter_sensitivity_arcsec", "nearest", "u_half_angle_arcsec",
+                               "U_included_angle_arcsec", "coverage", "u_depth", "u_diameter", "r_depth", "r_diameter",
+                               "budget_depths", "budget_diameters", "U_taper_per_unit", "standard",
+                               "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
+                               "tolerance_low_arcsec", "tolerance_high_arcsec", "verdict"};
   std::size_t at = 0;
   for (const char* key : kKeys) {  // these keys, in this order
     const std::size_t found = line.find(std::string("\"") + key + "\":", at);
@@ -129,15 +133,18 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 20u);
+  ASSERT_EQ(reader.size(), 40u);
   EXPECT_STREQ(reader.field(0), "id");
   EXPECT_STREQ(reader.field(19), "nearest_difference_arcsec");
+  EXPECT_STREQ(reader.field(39), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 20u);
+  ASSERT_EQ(reader.size(), 40u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_STREQ(reader.field(i), kExpected[i]) << i;
   EXPECT_STREQ(reader.field(15), "false");
   EXPECT_STREQ(reader.field(18), "Taper pin, metric (1:50)");
+  EXPECT_STREQ(reader.field(37), "false");  // a bore's row, not a group's
+  EXPECT_STREQ(reader.field(38), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }
