@@ -1,6 +1,7 @@
 // Any bytes as a batch file: taper-report ends with status 0 or 1, writes one
-// valid JSON object per line for each reported row, and when it refused a row its last message
-// counts exactly the rows it reported.
+// valid JSON object per line for each reported row (and for each group of
+// rows), and when it refused a row its last message counts exactly the rows
+// it reported.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
     end = out.find('\n', start);
     if (end == std::string_view::npos || !nlohmann::json::accept(out.substr(start, end - start))) std::abort();
-    ++lines;
+    if (!out.substr(start).starts_with("{\"group\":true,")) ++lines;  // a group's mean follows its rows
   }
   if (status == 0) {
     if (!err.empty()) std::abort();

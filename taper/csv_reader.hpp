@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace taper {
@@ -39,8 +40,11 @@ class CsvReader {
   // Why the file could not be read (an errno), after Status::read_error.
   int failure() const { return failure_; }
   std::size_t size() const { return starts_.size(); }
-  // The text of field i of the record, NUL-terminated.
-  const char* field(std::size_t i) const { return text_.data() + starts_[i]; }
+  // The text of field i of the record (which may hold any byte, NUL too).
+  std::string_view field(std::size_t i) const {
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size() - 1;
+    return std::string_view(text_).substr(starts_[i], end - starts_[i]);
+  }
 
  private:
   int get() {

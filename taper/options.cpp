@@ -62,7 +62,7 @@ bool tolerance_of(const char* text, Criteria& c, std::string& error) {
     if (!number_in("--tolerance", text, 0, HUGE_VAL, kWhat, high, error)) return false;
     low = -high;
   } else {
-    const Reading l = parse_reading(value.substr(0, colon).c_str()), h = parse_reading(value.substr(colon + 1).c_str());
+    const Reading l = parse_reading(value.substr(0, colon)), h = parse_reading(value.substr(colon + 1));
     if (l.kind != ReadingKind::number || h.kind != ReadingKind::number || l.value > h.value) {
       error = "invalid --tolerance " + quoted(text) + " (" + kWhat + ")";
       return false;

@@ -20,12 +20,12 @@ struct Reading {
   double value;
 };
 
-// Reads `text` (NUL-terminated) as a reading: after leading and trailing
+// Reads `text` as a reading: after leading and trailing
 // blanks, an optional sign, digits with an optional '.', at least one digit,
 // and an optional exponent, converted as strtod converts it. "+0.5", ".5" and
 // "6e-1" are numbers; "12abc", "1,234", "0x10", "inf", "nan" and "1e999" are
-// not.
-Reading parse_reading(const char* text);
+// not, and neither is a text that holds a NUL.
+Reading parse_reading(std::string_view text);
 
 // A user's text as a terminal may show it: control codes, DEL, bytes that
 // are not UTF-8 and the backslash are written as C escapes ("\x1b", "\\"),

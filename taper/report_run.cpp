@@ -76,7 +76,7 @@ constexpr Prompt kPrompts[] = {
 constexpr const char* kNotPositive = "the diameter of a sphere must be greater than 0";
 
 // Why a text is not a reading of its kind, or empty when it is one.
-std::string refusal(const Reading& reading, const char* text, bool diameter) {
+std::string refusal(const Reading& reading, std::string_view text, bool diameter) {
   if (reading.kind != ReadingKind::number) return quoted(text) + " is not a number";
   if (diameter && !(reading.value > 0)) return kNotPositive;
   return "";
@@ -112,9 +112,9 @@ bool ask_strictly(std::FILE* prompts, const Unit& unit, SphereReadings& readings
       std::fflush(prompts);  // the prompt is seen before the reply is awaited
       if (!read_reply(line)) break;  // end of input keeps the default
       ++line_number;
-      const Reading reading = parse_reading(line.c_str());
+      const Reading reading = parse_reading(line);
       if (reading.kind == ReadingKind::empty) break;
-      const std::string why = refusal(reading, line.c_str(), prompt.diameter);
+      const std::string why = refusal(reading, line, prompt.diameter);
       if (why.empty()) {
         readings.*prompt.reading = reading.value;
         break;
@@ -323,7 +323,7 @@ int report_batch(const Options& options) {
       continue;
     }
     const std::string line_id = fields == 4 ? std::to_string(reader.line()) : "";
-    const Bore bore = bore_of(fields == 4 ? std::string_view(line_id) : std::string_view(reader.field(0)),
+    const Bore bore = bore_of(fields == 4 ? std::string_view(line_id) : reader.field(0),
                               {readings[0].value, readings[1].value, readings[2].value, readings[3].value}, options);
     if (bore.report.failure != nullptr) {
       refuse(bore.report.failure);

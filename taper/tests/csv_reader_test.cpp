@@ -56,6 +56,7 @@ TEST(CsvReader, RecordsByTheLineTheyStartOn) {
       {__LINE__, "\"a\"b,1\nc,2\n", {"1: !" + std::to_string(kAfterQuote), "2: c|2"}},
       {__LINE__, "a,1\n\"open,2\nc,3\n", {"1: a|1", "2: !" + std::to_string(kUnclosed)}},
       {__LINE__, "a\"b,1\n", {"1: a\"b|1"}},  // a quote inside a plain field is text
+      {__LINE__, std::string("a\0b,1\n", 6), {std::string("1: a\0b|1", 8)}},  // a NUL is a byte like any
       {__LINE__, "#only a comment", {}},
       {__LINE__, std::string(70000, 'x') + ",1\nb,2\n", {"1: !" + std::to_string(kTooLong), "2: b|2"}},
       {__LINE__, std::string(CsvReader::kMaxRecord, 'x') + "\nb,2\n",

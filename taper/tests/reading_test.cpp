@@ -8,7 +8,7 @@ namespace {
 TEST(ParseReading, WholeFiniteDecimalsOnly) {
   struct Case {
     int line;
-    const char* text;
+    std::string_view text;
     ReadingKind kind;
     double value;
   };
@@ -37,6 +37,8 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
       {__LINE__, "-", ReadingKind::not_number, 0},
       {__LINE__, "1 2", ReadingKind::not_number, 0},
       {__LINE__, "--1", ReadingKind::not_number, 0},
+      {__LINE__, {"1\0abc", 5}, ReadingKind::not_number, 0},  // nothing hides behind a NUL
+      {__LINE__, std::string_view("12345", 2), ReadingKind::number, 12},  // the text ends where its view does
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

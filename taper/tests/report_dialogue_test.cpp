@@ -239,6 +239,7 @@ TEST(TaperReportReplies, RefusedFromAPipe) {
       {__LINE__, "inf\n", 1, "line 1: 'inf' is not a number"},
       {__LINE__, "nan\n", 1, "line 1: 'nan' is not a number"},
       {__LINE__, "0x10\n", 1, "line 1: '0x10' is not a number"},
+      {__LINE__, std::string("0.6\0x\n", 6), 1, "line 1: '0.6\\x00x' is not a number"},  // not 0.6
       {__LINE__, "0\n", 1, "line 1: the diameter of a sphere must be greater than 0"},
       {__LINE__, "0.6\n1\n-0.75\n", 3, "line 3: the diameter of a sphere must be greater than 0"},
   };

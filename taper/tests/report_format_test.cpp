@@ -134,17 +134,17 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
   ASSERT_EQ(reader.size(), 40u);
-  EXPECT_STREQ(reader.field(0), "id");
-  EXPECT_STREQ(reader.field(19), "nearest_difference_arcsec");
-  EXPECT_STREQ(reader.field(39), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(0), "id");
+  EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
+  EXPECT_EQ(reader.field(39), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
   ASSERT_EQ(reader.size(), 40u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
-  for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_STREQ(reader.field(i), kExpected[i]) << i;
-  EXPECT_STREQ(reader.field(15), "false");
-  EXPECT_STREQ(reader.field(18), "Taper pin, metric (1:50)");
-  EXPECT_STREQ(reader.field(37), "false");  // a bore's row, not a group's
-  EXPECT_STREQ(reader.field(38), "1");
+  for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
+  EXPECT_EQ(reader.field(15), "false");
+  EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
+  EXPECT_EQ(reader.field(37), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(38), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }
