@@ -1,4 +1,5 @@
-// Any bytes as a batch file: taper-report ends with status 0 or 1, writes one
+// Any bytes as a batch file, held to a standard and a tolerance:
+// taper-report ends with status 0, 1 or 3, writes one
 // valid JSON object per line for each reported row (and for each group of
 // rows), and when it refused a row its last message counts exactly the rows
 // it reported.
@@ -20,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fd = ::memfd_create("batch", 0);
   if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
   std::string path = "/proc/self/fd/" + std::to_string(fd);
-  char program[] = "taper-report", batch[] = "--batch", format[] = "--format=json";
-  char* argv[] = {program, batch, path.data(), format, nullptr};
+  char program[] = "taper-report", batch[] = "--batch", format[] = "--format=json", standard[] = "--standard=Morse 2",
+       tolerance[] = "--tolerance=-10:5";
+  char* argv[] = {program, batch, path.data(), format, standard, tolerance, nullptr};
   SwappedStreams streams(nullptr, 0);
-  const int status = taper::run_taper_report(4, argv);
+  const int status = taper::run_taper_report(6, argv);
   streams.close();
   ::close(fd);
   const std::string_view out = streams.out(), err = streams.err();
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos || !nlohmann::json::accept(out.substr(start, end - start))) std::abort();
     if (!out.substr(start).starts_with("{\"group\":true,")) ++lines;  // a group's mean follows its rows
   }
-  if (status == 0) {
+  if (status == 0 || status == 3) {  // 3: a bore held to Morse 2 that does not conform
     if (!err.empty()) std::abort();
   } else if (status == 1) {
     const std::size_t last = err.rfind("taper-report: ", err.size() - 1);

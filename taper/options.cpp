@@ -21,6 +21,7 @@ enum : int {
   kStandard,
   kListStandards,
   kTolerance,
+  kSvg,
 };
 
 constexpr option kLongOptions[] = {
@@ -35,6 +36,7 @@ constexpr option kLongOptions[] = {
     {"standard", required_argument, nullptr, kStandard},
     {"list-standards", no_argument, nullptr, kListStandards},
     {"tolerance", required_argument, nullptr, kTolerance},
+    {"svg", required_argument, nullptr, kSvg},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -120,6 +122,9 @@ ParsedOptions parse_options(int argc, char** argv) {
         break;
       case kTolerance:
         tolerance = optarg;
+        break;
+      case kSvg:
+        o.svg = optarg;
         break;
       case 'b':
         o.batch = optarg;

@@ -16,6 +16,7 @@ struct Options {
   const Unit* unit = &kInch;
   Format format = Format::text;
   const char* batch = nullptr;       // the batch file, "-" for standard input
+  const char* svg = nullptr;         // the drawing's file
   Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
   bool help = false;
   bool version = false;

@@ -10,6 +10,7 @@
 
 #include "taper/csv_reader.hpp"
 #include "taper/dialogue.hpp"
+#include "taper/drawing.hpp"
 #include "taper/options.hpp"
 #include "taper/reading.hpp"
 #include "taper/report_format.hpp"
@@ -48,6 +49,9 @@ constexpr const char* kHelp =
     "      --list-standards show the standard tapers and exit\n"
     "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
     "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
+    "\n"
+    "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
+    "                       as SVG into FILE\n"
     "\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -197,6 +201,15 @@ Bore bore_of(std::string_view id, const SphereReadings& readings, const Options&
   return bore;
 }
 
+// Writes a drawing into its file; false after a message when it cannot.
+bool write_drawing(const char* path, const std::string& svg) {
+  std::FILE* file = std::fopen(path, "wb");
+  bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written) std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, quoted(path).c_str(), std::strerror(errno));
+  return written;
+}
+
 void list_standards(const Unit& unit) {
   std::printf("Standard                   per foot  included angle  ratio     gauge diameter\n");
   for (const StandardTaper& s : standard_tapers()) {
@@ -228,6 +241,9 @@ int report_one_bore(const Options& options) {
   if (options.format == Format::csv) append_csv_header(out, {*options.unit, options.criteria});
   append_bore(out, bore, options, 1);
   std::fwrite(out.data(), 1, out.size(), stdout);
+  if (options.svg != nullptr && !write_drawing(options.svg, section_svg(bore, {*options.unit, options.criteria}))) {
+    return finish(kProgram, 1);
+  }
   return finish(kProgram, fails_verdict(bore.appraisal.judgement.verdict) ? 3 : 0);
 }
 
@@ -274,11 +290,15 @@ int report_batch(const Options& options) {
   // Consecutive rows with one id are one bore: the verdict that counts is
   // the group's, or the row's when it stands alone.
   Group group;
+  RunChart chart;  // kept only for a drawing
   Verdict row_verdict = Verdict::none;
   std::size_t verdicts[4] = {};
   auto close_group = [&] {
     if (group.size() == 0) return;
-    if (group.size() > 1) append_group(out, group, options);
+    if (group.size() > 1) {
+      append_group(out, group, options);
+      if (options.svg != nullptr) chart.add(group, context);
+    }
     ++verdicts[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict)];
     group.clear();
   };
@@ -333,6 +353,7 @@ int report_batch(const Options& options) {
     if (bore.id != group.id()) close_group();
     group.add(bore, context);
     row_verdict = bore.appraisal.judgement.verdict;
+    if (options.svg != nullptr) chart.add(bore, context, reader.line());
     append_bore(out, bore, options, reader.line());
     std::fwrite(out.data(), 1, out.size(), stdout);
     out.clear();
@@ -353,6 +374,7 @@ int report_batch(const Options& options) {
                   verdicts[static_cast<int>(Verdict::in_doubt)]);
     }
   }
+  if (options.svg != nullptr && !write_drawing(options.svg, chart.svg(context))) status = 1;
   if (refused > 0) {
     std::fprintf(stderr, "%s: %zu rows read, %zu reported, %zu refused\n", kProgram, read, read - refused, refused);
     status = 1;
