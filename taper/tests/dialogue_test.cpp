@@ -101,14 +101,28 @@ TEST(TaperDialogue, EndsWhenTheReaderGoesAway) {
   EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) || (WIFEXITED(status) && WEXITSTATUS(status) == 1));
 }
 
-// Plain double arithmetic prints -0.1733 here. (valgrind emulates long
-// double with 64 bits, so its memcheck run leaves this test out.)
+// Readings whose ratios plain double arithmetic prints one digit off.
+// (valgrind emulates long double with 64 bits, so its memcheck run leaves
+// this test out.)
 TEST(TaperDialogue, ExtendedPrecision) {
-  const Outcome run = run_taper("9.5465\n72.872\n2.6125\n36.339\n");
-  EXPECT_EQ(run.out, kHead +
-                         "\nTaper half angle = -4.9724 deg = -0.0867 in/in\n"
-                         "Taper included angle = -9.9447 deg = -0.1734 in/in\n");
-  EXPECT_EQ(run.status, 0);
+  struct Case { int line; const char* replies; const char* results; };
+  const Case kCases[] = {
+      // Double arithmetic prints -0.1733 here.
+      {__LINE__, "9.5465\n72.872\n2.6125\n36.339\n",
+       "\nTaper half angle = -4.9724 deg = -0.0867 in/in\nTaper included angle = -9.9447 deg = -0.1734 in/in\n"},
+      // (0.3965 - 2.054) / -20.4 is 0.08125 in decimals: the readings' exact
+      // binary quotient is 0.08125000000000000278, above the tie, so the
+      // ratio is 0.0813; R - r rounded to a double first gives
+      // 0.08124999999999999 and 0.0812.
+      {__LINE__, "4.1080\n33.1122\n0.7930\n55.1697\n",
+       "\nTaper half angle = 4.6604 deg = 0.0813 in/in\nTaper included angle = 9.3208 deg = 0.1625 in/in\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = run_taper(c.replies);
+    EXPECT_EQ(run.out, kHead + c.results);
+    EXPECT_EQ(run.status, 0);
+  }
 }
 
 TEST(TaperDialogue, UnreadableInputKeepsTheDefaults) {
@@ -141,6 +155,28 @@ TEST(TaperDialogue, NoFiniteResultWritesNoResultLines) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, 1);
   }
+}
+
+// Both failures are told: the readings' and the write's. The write failed
+// at the first prompt's flush, before the reason of a later write could be
+// kept, so the message gives no system reason.
+TEST(TaperDialogue, NoFiniteResultAndNowhereToWrite) {
+  const Outcome run = run_taper("1e999\n", ">/dev/full");
+  EXPECT_EQ(run.err,
+            "taper: an input is not a finite number; no taper can be computed\n"
+            "taper: write error: standard output could not be written\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// At a terminal, end of input typed at one prompt (Ctrl-D) keeps that
+// prompt's default, and the next prompt reads again: its reply 1.7 counts
+// (the defaults alone give 8.2132 deg).
+TEST(TaperDialogue, EndOfInputAtATerminalEndsOneReplyOnly) {
+  const Outcome run = taper::testing::run_at_terminal(TAPER_PATH, {}, "\x04" "1.7\n\n\n");
+  EXPECT_NE(run.out.find("Taper half angle = 12.5559 deg = 0.2174 in/in\r\n"
+                         "Taper included angle = 25.1117 deg = 0.4348 in/in\r\n"),
+            std::string::npos) << run.out;
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(TaperDialogue, WriteErrorsFailTheRun) {

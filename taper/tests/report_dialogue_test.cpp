@@ -506,3 +506,52 @@ TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reports worked out by hand: each row holds lines that must stand in the
+// report and texts that must not.
+TEST(TaperReport, HandWorkedReports) {
+  struct Case {
+    int line;
+    const char* readings;
+    std::vector<std::string> present, absent;
+  };
+  const Case kCases[] = {
+      // Equal spheres: a parallel bore, no taper to compare the diameters with.
+      {__LINE__, "0.5 2 0.5 1",
+       {"Taper on diameter     0 per unit of length: a parallel bore\n", "  one depth                0.00 seconds of arc\n"},
+       {"widens", "1:inf", "inf", "times better"}},
+      // The README's bore that widens: s = -1/9, tan = 1/sqrt(80), L = 1.125;
+      // tan / L = 0.0993808 and (1 + s) / (2 L cos) = 0.397523 per inch, times
+      // 0.0001 in 206264.806" per radian: 2.05" and 8.20", four times as much.
+      {__LINE__, "-- 0.5 1 0.75 2",
+       {"\nThe large sphere lies deeper: the bore widens going in.\n",
+        "Taper on diameter     0.223607 per unit of length = 1:4.472\n",
+        "Included angle        12 deg 45' 31.5\"\n",
+        "  one depth                2.05 seconds of arc\n  one sphere diameter      8.20 seconds of arc\n"
+        "so the sphere diameters must be known 4.0 times better than the depths.\n"},
+       {}},
+      // 2 deg 51' 59.96" included: the tenths round up across the minute.
+      {__LINE__, "-- 0.5 2 0.6 -0.048906214201469567", {"Included angle        2 deg 52' 00.0\"\n"}, {"60.0\"", "59.9\"", "51'"}},
+      // 5 deg 3' 7.2": minutes and seconds under ten keep two digits.
+      {__LINE__, "0.5 2 0.6 0.81551179024369014", {"Included angle        5 deg 03' 07.2\"\n"}, {}},
+      // A bore of 0.6233 per foot (tan = 0.6233 / 24): Morse 4, 0.62326 per
+      // foot and 2 atan(0.62326 / 24) = 2.9752 deg, lies 0.00004 and 0.0002 deg
+      // below it, then Jacobs 6.
+      {__LINE__, "0.5 3 0.6 1.0241141949397032",
+       {"\nNearest standard tapers       per foot      diff.  included angle        diff.\n"
+        "  Morse 4                      0.62326   +0.00004      2.9752 deg  +0.0002 deg *\n"
+        "  Jacobs 6                     0.62290   +0.00040      2.9735 deg  +0.0019 deg *\n"},
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, "", c.readings);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << run.out;
+    for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
+  }
+}
+
+}  // namespace

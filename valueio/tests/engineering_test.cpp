@@ -39,6 +39,9 @@ TEST(RewriteEngineering, WorkedValues) {
       {__LINE__, display(-300e6, "le"), "-300 E6"},
       {__LINE__, display(1e300, "le"), "1 E300"},
       {__LINE__, display(std::numeric_limits<double>::max(), "le"), "179.769313486 E306"},
+      // The float nearest 8.16137e-10 (8.16136991e-10): exponent -10, mantissa 8.16137028 as a float,
+      // then 816.137024 at -12, which 3 decimals reproduce: the text reads back as the same float.
+      {__LINE__, display(8.16137e-10f, "e"), "816.137 E-12"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -64,6 +67,7 @@ TEST(RewriteEngineering, ValuesWithoutALogarithm) {
 TEST(RewriteEngineering, TinyDoublesScaleInExtendedPrecision) {
   EXPECT_EQ(display(5e-324, "le"), "4.940656458 E-324");
   EXPECT_EQ(display(2.5e-310, "le"), "250 E-312");
+  EXPECT_EQ(display(2.5e-309, "le"), "2.5 E-309");  // 10 to the 309th is beyond the doubles, not inf
 }
 
 TEST(RewriteEngineering, ExponentIsAMultipleOfThreeAndMantissaBelowAThousand) {

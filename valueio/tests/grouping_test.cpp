@@ -28,6 +28,8 @@ TEST(GroupDigits, CommasOnlyBetweenIntegerGroups) {
       {__LINE__, display(1234.56789, "lf"), "1,234.56789"},  // decimals never grouped
       {__LINE__, display(0.000123, "lf"), "0.000123"},
       {__LINE__, display(std::int32_t{1234567}, "ld mm"), "1,234,567 mm"},
+      {__LINE__, display(std::int32_t{1234}, "%-8ld"), "1,234    "},     // the padding stays after the digits
+      {__LINE__, display(std::int16_t{12345}, "%-10d"), "12,345     "},
       {__LINE__, display(1234.5, "lf in"), "1,234.5 in"},
       {__LINE__, display(1234.5, "lf\n"), "1,234.5\n"},
       {__LINE__, display(std::int16_t{1234}, "x = %d"), "x = 1,234"},  // literal text before the number

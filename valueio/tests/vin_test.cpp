@@ -40,6 +40,7 @@ TEST(Vin, RepliesReadTheLongestDecimalPrefix) {
       {__LINE__, "inf\n", 9},      {__LINE__, "nan\n", 9},     {__LINE__, "-\n", 9},
       {__LINE__, ".\n", 9},        {__LINE__, "\n", 9},        {__LINE__, "", 9},  // end of input
       {__LINE__, "abc\n", 9},      {__LINE__, "e5\n", 9},
+      {__LINE__, "2.5e+2\n", 250},  {__LINE__, "1E+3\n", 1000},  // a signed exponent
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -101,6 +102,7 @@ TEST(Vin, IntegerCodesStoreTheirOwnWidth) {
       {__LINE__, "d", "-32768\n", 0, 2, -32768},
       {__LINE__, "d", "70000\n", 0, 2, 4464},
       {__LINE__, "d", "x\n", -2.9, 2, -2},
+      {__LINE__, "d", "+12\n", 0, 2, 12},  // a plus sign before the digits
       {__LINE__, "u", "-1\n", 0, 2, 65535},
       {__LINE__, "u", "\n", -1.0, 2, 65535},
       {__LINE__, "ld", "-2147483648\n", 0, 4, -2147483648LL},

@@ -21,6 +21,8 @@ TEST(FormatDisplay, EachCodeReadsItsOwnWidth) {
       {__LINE__, display(label, "s"), "tap 7"},
       {__LINE__, display(std::int8_t{-5}, "hd"), "-5"},
       {__LINE__, display(std::uint8_t{250}, "hu"), "250"},
+      {__LINE__, display(std::int8_t{-5}, "hhd"), "-5"},      // 'hh' names the same 8-bit codes
+      {__LINE__, display(std::uint8_t{250}, "hhu"), "250"},
       {__LINE__, display(std::int16_t{-32768}, "d"), "-32,768"},
       {__LINE__, display(std::uint16_t{65535}, "u"), "65,535"},
       {__LINE__, display(std::int32_t{1234567}, "ld"), "1,234,567"},
