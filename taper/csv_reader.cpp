@@ -13,6 +13,7 @@ bool CsvReader::refill() {
     got = ::read(fd_, buffer_, sizeof buffer_);
   } while (got < 0 && errno == EINTR);
   if (got < 0) failure_ = errno;
+  if (got > 0) read_ += static_cast<std::uint64_t>(got);
   next_ = buffer_;
   end_ = buffer_ + (got > 0 ? got : 0);
   return got > 0;

@@ -3,6 +3,7 @@
 #define TAPER_CSV_READER_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class CsvReader {
   Status next();
 
   std::size_t line() const { return record_line_; }
+  // The bytes of the file taken so far.
+  std::uint64_t consumed() const { return read_ - static_cast<std::uint64_t>(end_ - next_); }
   // Why the file could not be read (an errno), after Status::read_error.
   int failure() const { return failure_; }
   std::size_t size() const { return starts_.size(); }
@@ -62,6 +65,7 @@ class CsvReader {
   int fd_;
   std::FILE* output_;
   int failure_ = 0;  // errno of a read that failed, or 0
+  std::uint64_t read_ = 0;  // bytes read from the file
   char buffer_[64 * 1024];
   const char* next_ = buffer_;
   const char* end_ = buffer_;

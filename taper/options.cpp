@@ -22,6 +22,7 @@ enum : int {
   kListStandards,
   kTolerance,
   kSvg,
+  kNoEdit,
 };
 
 constexpr option kLongOptions[] = {
@@ -37,6 +38,8 @@ constexpr option kLongOptions[] = {
     {"list-standards", no_argument, nullptr, kListStandards},
     {"tolerance", required_argument, nullptr, kTolerance},
     {"svg", required_argument, nullptr, kSvg},
+    {"no-edit", no_argument, nullptr, kNoEdit},
+    {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -96,7 +99,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   // The instruments' values are the unit's defaults unless given.
   const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr,
              *coverage = nullptr, *standard = nullptr, *tolerance = nullptr;
-  for (int c; (c = getopt_long(argc, argv, ":b:f:u:hV", kLongOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":b:f:u:qhV", kLongOptions, nullptr)) != -1;) {
     const std::string value = optarg != nullptr ? optarg : "";
     switch (c) {
       case kUDepth:
@@ -125,6 +128,12 @@ ParsedOptions parse_options(int argc, char** argv) {
         break;
       case kSvg:
         o.svg = optarg;
+        break;
+      case kNoEdit:
+        o.no_edit = true;
+        break;
+      case 'q':
+        o.quiet = true;
         break;
       case 'b':
         o.batch = optarg;

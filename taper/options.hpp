@@ -21,6 +21,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool list_standards = false;
+  bool no_edit = false;  // plain lines at a terminal too
+  bool quiet = false;    // no progress line on long batches
   std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2
 };
 

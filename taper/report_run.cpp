@@ -1,16 +1,21 @@
 #include "taper/report_run.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "taper/csv_reader.hpp"
 #include "taper/dialogue.hpp"
 #include "taper/drawing.hpp"
+#include "taper/line_editor.hpp"
+#include "taper/progress.hpp"
 #include "taper/options.hpp"
 #include "taper/reading.hpp"
 #include "taper/report_format.hpp"
@@ -52,6 +57,9 @@ constexpr const char* kHelp =
     "\n"
     "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
     "                       as SVG into FILE\n"
+    "\n"
+    "      --no-edit        read plain lines at a terminal too, without line editing\n"
+    "  -q, --quiet          no progress line on long batches\n"
     "\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -103,24 +111,45 @@ bool read_reply(std::string& line) {
 }
 
 // Asks the four prompts on `prompts`. At a terminal a refused reply is
-// explained and asked again; from a pipe or a file it ends the run: false,
-// after the message naming its line.
-bool ask_strictly(std::FILE* prompts, const Unit& unit, SphereReadings& readings) {
+// explained and asked again, and the replies are edited through the line
+// editor, where Up brings back the refused reply, the default and the
+// earlier replies; from a pipe or a file a refused reply ends the run:
+// false, after the message naming its line.
+bool ask_strictly(std::FILE* prompts, const Options& options, SphereReadings& readings) {
+  const Unit& unit = *options.unit;
   const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  std::optional<LineEditor> editor;
+  if (terminal && !options.no_edit && LineEditor::available() && ::isatty(::fileno(prompts)) == 1) {
+    editor.emplace(prompts);
+  }
   readings = unit.defaults;
   std::size_t line_number = 0;
   std::string line;
+  std::vector<std::string> earlier;  // the replies taken so far
   for (const Prompt& prompt : kPrompts) {
+    const std::string shown = shortest(unit.defaults.*prompt.reading);
+    const std::string text = std::string(prompt.name) + " [" + shown + "] ? ";
+    std::string refused;
     for (;;) {
-      std::fprintf(prompts, "%s [%s] ? ", prompt.name, shortest(unit.defaults.*prompt.reading).c_str());
-      std::fflush(prompts);  // the prompt is seen before the reply is awaited
-      if (!read_reply(line)) break;  // end of input keeps the default
+      if (editor) {
+        std::vector<std::string> recall = earlier;
+        recall.push_back(shown);
+        if (!refused.empty()) recall.push_back(refused);
+        const std::optional<std::string> reply = editor->read(text, recall);
+        if (!reply) break;  // end of input keeps the default
+        line = *reply;
+      } else {
+        std::fputs(text.c_str(), prompts);
+        std::fflush(prompts);  // the prompt is seen before the reply is awaited
+        if (!read_reply(line)) break;
+      }
       ++line_number;
       const Reading reading = parse_reading(line);
       if (reading.kind == ReadingKind::empty) break;
       const std::string why = refusal(reading, line, prompt.diameter);
       if (why.empty()) {
         readings.*prompt.reading = reading.value;
+        earlier.push_back(line);
         break;
       }
       if (!terminal) {
@@ -128,6 +157,7 @@ bool ask_strictly(std::FILE* prompts, const Unit& unit, SphereReadings& readings
         return false;
       }
       std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+      refused = line;
     }
   }
   return true;
@@ -230,7 +260,7 @@ int report_one_bore(const Options& options) {
   if (options.readings.empty()) {
     std::FILE* prompts = options.format == Format::text ? stdout : stderr;
     std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts);
-    if (!ask_strictly(prompts, *options.unit, readings)) return finish(kProgram, 1);
+    if (!ask_strictly(prompts, options, readings)) return finish(kProgram, 1);
   } else if (!read_arguments(options, readings)) {
     return finish(kProgram, 1);
   }
@@ -281,6 +311,9 @@ int report_batch(const Options& options) {
     return 1;
   }
   CsvReader reader(fd, stdout);
+  struct stat file {};
+  const bool regular = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+  Progress progress(!options.quiet, regular ? static_cast<std::uint64_t>(file.st_size) : 0);
   std::size_t read = 0, refused = 0;
   bool header_allowed = true;  // the first row may be a header
   Spread spread;
@@ -303,12 +336,14 @@ int report_batch(const Options& options) {
     group.clear();
   };
   auto refuse = [&](const std::string& why) {
+    progress.clear();
     ++refused;
     std::fprintf(stderr, "%s: %s:%zu: %s\n", kProgram, name.c_str(), reader.line(), why.c_str());
   };
   int status = 0;
   errno = 0;
   for (CsvReader::Status s; (s = reader.next()) != CsvReader::Status::end;) {
+    progress.update(read - refused, refused, reader.consumed());
     if (s == CsvReader::Status::read_error) {
       std::fprintf(stderr, "%s: %s: read error: %s\n", kProgram, name.c_str(), std::strerror(reader.failure()));
       status = 1;
@@ -360,6 +395,7 @@ int report_batch(const Options& options) {
     if (std::ferror(stdout)) break;  // finish says why
   }
   if (!from_stdin) ::close(fd);
+  progress.clear();
   close_group();
   std::fwrite(out.data(), 1, out.size(), stdout);  // the last group, or a CSV header with no row after it
   if (options.format == Format::text && !std::ferror(stdout)) {

@@ -2,6 +2,7 @@
 // batches, as a user or a script sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -264,23 +265,95 @@ TEST(TaperReportReplies, WholeNumbersInAnySpelling) {
   }
 }
 
+// Types each entry of `keys` once the next prompt is shown (a refused reply
+// is asked again) and, with the line editor, once it reads, as a user who
+// sees the prompt would; returns the whole session.
+taper::testing::Outcome type_at_prompts(const std::vector<std::string>& args, const std::vector<std::string>& keys) {
+  taper::testing::Terminal terminal(TAPER_REPORT_PATH, args);
+  const bool editor = std::find(args.begin(), args.end(), "--no-edit") == args.end();
+  for (const std::string& k : keys) {
+    EXPECT_TRUE(terminal.wait_for("] ? "));
+    if (editor) {
+      EXPECT_TRUE(terminal.wait_for_editor());
+    }
+    terminal.type(k);
+  }
+  return terminal.finish();
+}
+
 // At a terminal a refused reply is explained and asked again.
 TEST(TaperReportReplies, AskedAgainAtATerminal) {
-  struct Case { int line; const char* first; const char* why; };
+  struct Case { int line; std::vector<std::string> args; const char* first; const char* why; };
   const Case kCases[] = {
-      {__LINE__, "12abc", "taper-report: '12abc' is not a number\r\n"},
-      {__LINE__, "\x1b[D0.675", "taper-report: '\\x1b[D0.675' is not a number\r\n"},
-      {__LINE__, "-0.6", "taper-report: the diameter of a sphere must be greater than 0\r\n"},
+      {__LINE__, {}, "12abc", "taper-report: '12abc' is not a number\r\n"},
+      {__LINE__, {}, "-0.6", "taper-report: the diameter of a sphere must be greater than 0\r\n"},
+      // Without the line editor an arrow key's bytes are part of the reply.
+      {__LINE__, {"--no-edit"}, "\x1b[D0.675", "taper-report: '\\x1b[D0.675' is not a number\r\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    const auto run = run_at_terminal(TAPER_REPORT_PATH, {}, std::string(c.first) + "\n" + kMorse2);
+    const auto run = type_at_prompts(c.args, {std::string(c.first) + "\r", "0.600\r", "1.6982\r", "0.675\r", "0.1588\r"});
     const std::size_t why = run.out.find(c.why);
     ASSERT_NE(why, std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Diameter of small sphere [0.5] ? ", why), std::string::npos);
     EXPECT_NE(run.out.find("Taper half angle = 1.4307 deg = 0.0250 in/in\r\n", why), std::string::npos);
     EXPECT_EQ(run.status, 0);
   }
+}
+
+// The line editor's keys, each row typed prompt by prompt; the results were
+// worked out for the readings that the keys make.
+TEST(TaperReportEditing, KeysMakeTheReadings) {
+  const std::string left = "\x1b[D", up = "\x1b[A", down = "\x1b[B", home = "\x1b[H", end = "\x1b[F",
+                    del = "\x1b[3~", backspace = "\x7f";
+  struct Case { int line; std::vector<std::string> keys; const char* results; };
+  const Case kCases[] = {
+      // Left and a digit: 0.76.
+      {__LINE__, {"0.6" + left + "7\r", "\r", "\r", "\r"},
+       "Taper half angle = -0.2851 deg = -0.0050 in/in\r\nTaper included angle = -0.5701 deg = -0.0100 in/in\r\n"},
+      // Up brings the default 0.5, Backspace and 6 make it 0.6.
+      {__LINE__, {up + backspace + "6\r", "\r", "\r", "\r"},
+       "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
+      // A refused 0.6x comes back with Up and is mended with Backspace.
+      {__LINE__, {"0.6x\r", up + backspace + "\r", "\r", "\r", "\r"},
+       "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
+      // Home and End, Ctrl-A and Ctrl-E: 6, then 0. before it, 5 after it.
+      {__LINE__, {"6" + home + "0." + end + "5\r", "\r", "\r", "\r"},
+       "Taper half angle = 3.0170 deg = 0.0526 in/in\r\nTaper included angle = 6.0339 deg = 0.1053 in/in\r\n"},
+      {__LINE__, {"6\x01" "0.\x05" "5\r", "\r", "\r", "\r"},
+       "Taper half angle = 3.0170 deg = 0.0526 in/in\r\nTaper included angle = 6.0339 deg = 0.1053 in/in\r\n"},
+      // Delete under the cursor; Ctrl-U and Ctrl-W take back what was typed.
+      {__LINE__, {"0.66" + left + left + del + "\r", "\r", "\r", "\r"},
+       "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
+      {__LINE__, {"99\x15" "0.6 abc\x17\r", "\r", "\r", "\r"},
+       "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
+      // Up, Up: past the default 2 to the earlier reply 0.6; Up, Up, Down:
+      // back to the default.
+      {__LINE__, {"0.6\r", up + up + "\r", "\r", "\r"},
+       "Taper half angle = -9.0847 deg = -0.1579 in/in\r\nTaper included angle = -18.1694 deg = -0.3158 in/in\r\n"},
+      {__LINE__, {"0.6\r", up + up + down + "\r", "\r", "\r"},
+       "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = type_at_prompts({}, c.keys);
+    EXPECT_NE(run.out.find(c.results), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// Ctrl-C ends the run at once: a line end, no result lines, status 130.
+// Ctrl-D at an empty prompt keeps its default and the next prompt reads.
+TEST(TaperReportEditing, CtrlCAndCtrlD) {
+  const auto interrupted = type_at_prompts({}, {"0.6\r", "1.7\x03"});
+  EXPECT_EQ(interrupted.status, 130);
+  EXPECT_EQ(interrupted.out.find("Taper half angle"), std::string::npos);
+  EXPECT_TRUE(interrupted.out.ends_with("\r\n")) << interrupted.out;
+  const auto ended = type_at_prompts({}, {"\x04", "\r", "\r", "0.6\r"});
+  // 0.5, 2, 0.75 and 0.6: s = 0.125 / 1.275, 5.6263 deg.
+  EXPECT_NE(ended.out.find("\r\nDepth to top of small sphere [2] ? "), std::string::npos) << ended.out;
+  EXPECT_NE(ended.out.find("Taper half angle = 5.6263 deg = 0.0980 in/in\r\n"), std::string::npos) << ended.out;
+  EXPECT_EQ(ended.status, 0);
 }
 
 // A batch: every good row reported, every bad one named by its line, the
@@ -552,6 +625,36 @@ TEST(TaperReport, HandWorkedReports) {
     for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << run.out;
     for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A batch long enough to run for more than a second shows its progress at a
+// terminal, on one line rewritten in place and cleared at the end; never
+// into a file, and not with --quiet.
+TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
+  std::string rows;
+  for (int i = 0; i < 500000; ++i) {
+    rows += 'b';
+    rows += std::to_string(i);
+    rows += ",0.600,1.6982,0.675,0.1588\n";
+  }
+  const std::string path = file_of("long-batch.csv", rows);
+  const std::string command = std::string(TAPER_REPORT_PATH) + " --batch '" + path + "' -f csv >/dev/null";
+  const auto shown = taper::testing::run_at_terminal("/bin/sh", {"-c", command}, "");
+  EXPECT_EQ(shown.status, 0);
+  const std::size_t line = shown.out.find("\r\x1b[Ktaper-report: ");
+  ASSERT_NE(line, std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(" rows, 0 refused, ", line), std::string::npos);
+  EXPECT_NE(shown.out.find("% done, ", line), std::string::npos);
+  EXPECT_TRUE(shown.out.ends_with("\r\x1b[K")) << "cleared at the end";
+  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {"-c", command + " --quiet"}, "");
+  EXPECT_EQ(quiet.out, "");
+  const auto into_file = run_program(TAPER_REPORT_PATH, "", "--batch '" + path + "' -f csv >/dev/null");
+  EXPECT_EQ(into_file.err, "");
+  EXPECT_EQ(into_file.status, 0);
 }
 
 }  // namespace

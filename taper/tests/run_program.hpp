@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,42 +45,93 @@ inline Outcome run_program(const char* program, const std::string& replies, cons
   return run;
 }
 
-// Runs `program` with `args` at a pseudo-terminal, types `typed` into it and
-// keeps everything the terminal showed (its echo of the typing included,
-// with line ends as CR LF). A program still running after 10 seconds is
+// A program running at a pseudo-terminal (TERM=xterm), typed at as a user
+// types: keys sent once the text awaited has been shown. Everything the
+// terminal showed is kept, its echo of the typing included, with line ends
+// as CR LF. A program still running after 10 seconds without output is
 // killed.
-inline Outcome run_at_terminal(const char* program, const std::vector<std::string>& args, const std::string& typed) {
-  int terminal;
-  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program, argv.data());
-    ::_exit(127);
+class Terminal {
+ public:
+  Terminal(const char* program, const std::vector<std::string>& args) {
+    pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      ::setenv("TERM", "xterm", 1);
+      std::vector<char*> argv{const_cast<char*>(program)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program, argv.data());
+      ::_exit(127);
+    }
   }
-  Outcome run{"", "", -1};
-  if (pid < 0) return run;
-  // Canonical mode hands the program one line per read, however fast the
-  // lines are typed.
-  EXPECT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  for (;;) {
-    pollfd ready{terminal, POLLIN, 0};
+  ~Terminal() {
+    if (pid_ > 0 && !finished_) finish();
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Reads until `text` stands in what was shown after the last text
+  // awaited; false when it does not come.
+  bool wait_for(const std::string& text) {
+    for (;;) {
+      const std::size_t found = shown_.find(text, awaited_);
+      if (found != std::string::npos) {
+        awaited_ = found + text.size();
+        return true;
+      }
+      if (!read_more()) return false;
+    }
+  }
+  // Waits until the program has put the terminal out of line mode, as a line
+  // editor does once it reads; false when it does not within 10 seconds.
+  bool wait_for_editor() {
+    for (int tries = 0; tries < 10000; ++tries) {
+      termios modes{};
+      if (::tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) return true;
+      ::usleep(1000);
+    }
+    return false;
+  }
+  void type(const std::string& keys) {
+    EXPECT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Reads to the end and returns all that was shown and the exit status.
+  Outcome finish() {
+    while (read_more()) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ::close(terminal_);
+    finished_ = true;
+    return {shown_, "", WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  }
+
+ private:
+  bool read_more() {
+    pollfd ready{terminal_, POLLIN, 0};
     if (::poll(&ready, 1, 10000) <= 0) {
-      ::kill(pid, SIGKILL);
-      ADD_FAILURE() << "no output for 10 seconds";
-      break;
+      ::kill(pid_, SIGKILL);
+      ADD_FAILURE() << "no output for 10 seconds after:\n" << shown_;
+      return false;
     }
     char chunk[4096];
-    const ssize_t got = ::read(terminal, chunk, sizeof chunk);
-    if (got <= 0) break;  // EIO once the program has closed the terminal
-    run.out.append(chunk, static_cast<std::size_t>(got));
+    const ssize_t got = ::read(terminal_, chunk, sizeof chunk);
+    if (got <= 0) return false;  // EIO once the program has closed the terminal
+    shown_.append(chunk, static_cast<std::size_t>(got));
+    return true;
   }
-  int status;
-  ::waitpid(pid, &status, 0);
-  ::close(terminal);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  int terminal_ = -1;
+  pid_t pid_ = -1;
+  std::string shown_;
+  std::size_t awaited_ = 0;
+  bool finished_ = false;
+};
+
+// Runs `program` with `args` at a pseudo-terminal and types `typed` into it
+// at once, before it asks.
+inline Outcome run_at_terminal(const char* program, const std::vector<std::string>& args, const std::string& typed) {
+  Terminal terminal(program, args);
+  terminal.type(typed);
+  return terminal.finish();
 }
 
 }  // namespace taper::testing
