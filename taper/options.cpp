@@ -2,7 +2,11 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <regex>
 #include <cstring>
 
 #include "taper/reading.hpp"
@@ -23,6 +27,9 @@ enum : int {
   kTolerance,
   kSvg,
   kNoEdit,
+  kOperator,
+  kPart,
+  kDate,
 };
 
 constexpr option kLongOptions[] = {
@@ -39,11 +46,42 @@ constexpr option kLongOptions[] = {
     {"tolerance", required_argument, nullptr, kTolerance},
     {"svg", required_argument, nullptr, kSvg},
     {"no-edit", no_argument, nullptr, kNoEdit},
+    {"output", required_argument, nullptr, 'o'},
+    {"operator", required_argument, nullptr, kOperator},
+    {"part", required_argument, nullptr, kPart},
+    {"date", required_argument, nullptr, kDate},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+// A date, or a date and a time, as ISO 8601 writes them.
+const std::regex kIsoDate(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2})?(Z|[+-]\d{2}:\d{2})?)?)");
+
+// The time of the run, ISO 8601 in UTC: SOURCE_DATE_EPOCH when set, so that
+// a record can be made again byte for byte, or now.
+bool date_of_run(std::string& date, std::string& error) {
+  std::time_t when = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*epoch == '\0' || *end != '\0' || errno != 0 || seconds < 0) {
+      error = "invalid SOURCE_DATE_EPOCH " + quoted(epoch) + " (seconds since 1970)";
+      return false;
+    }
+    when = static_cast<std::time_t>(seconds);
+  }
+  std::tm utc{};
+  char text[64];
+  if (::gmtime_r(&when, &utc) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+    error = "the date of the run is beyond the calendar";
+    return false;
+  }
+  date = text;
+  return true;
+}
 
 // The option's value as a number in [low, high], or an error.
 bool number_in(const char* option, const char* text, double low, double high, const char* range, double& value,
@@ -99,7 +137,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   // The instruments' values are the unit's defaults unless given.
   const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr,
              *coverage = nullptr, *standard = nullptr, *tolerance = nullptr;
-  for (int c; (c = getopt_long(argc, argv, ":b:f:u:qhV", kLongOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":b:f:u:o:qhV", kLongOptions, nullptr)) != -1;) {
     const std::string value = optarg != nullptr ? optarg : "";
     switch (c) {
       case kUDepth:
@@ -132,6 +170,22 @@ ParsedOptions parse_options(int argc, char** argv) {
       case kNoEdit:
         o.no_edit = true;
         break;
+      case 'o':
+        o.output = optarg;
+        break;
+      case kOperator:
+        o.operator_name = optarg;
+        break;
+      case kPart:
+        o.part = optarg;
+        break;
+      case kDate:
+        if (!std::regex_match(value, kIsoDate)) {
+          parsed.error = "invalid --date " + quoted(value) + " (ISO 8601, such as 2026-12-22T14:05:00Z)";
+          return parsed;
+        }
+        o.date = value;
+        break;
       case 'q':
         o.quiet = true;
         break;
@@ -145,8 +199,10 @@ ParsedOptions parse_options(int argc, char** argv) {
           o.format = Format::csv;
         } else if (value == "json") {
           o.format = Format::json;
+        } else if (value == "html") {
+          o.format = Format::html;
         } else {
-          parsed.error = "invalid format " + quoted(value) + " (choose text, csv or json)";
+          parsed.error = "invalid format " + quoted(value) + " (choose text, csv, json or html)";
           return parsed;
         }
         break;
@@ -177,6 +233,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   }
   o.readings.assign(argv + optind, argv + argc);
   if (o.help || o.version || o.list_standards) return parsed;
+  if (o.date.empty() && !date_of_run(o.date, parsed.error)) return parsed;
   Criteria& c = o.criteria;
   c = default_criteria(*o.unit);
   std::string& error = parsed.error;

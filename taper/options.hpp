@@ -10,13 +10,17 @@
 
 namespace taper {
 
-enum class Format { text, csv, json };
+enum class Format { text, csv, json, html };
 
 struct Options {
   const Unit* unit = &kInch;
   Format format = Format::text;
   const char* batch = nullptr;       // the batch file, "-" for standard input
   const char* svg = nullptr;         // the drawing's file
+  const char* output = nullptr;      // the report's file instead of standard output
+  const char* operator_name = nullptr;  // who measured, for the record
+  const char* part = nullptr;           // what was measured, for the record
+  std::string date;                     // when, ISO 8601: --date, SOURCE_DATE_EPOCH or now
   Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
   bool help = false;
   bool version = false;

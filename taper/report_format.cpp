@@ -36,8 +36,8 @@ namespace {
   out.resize(start + static_cast<std::size_t>(length));
 }
 
-// A value the user gave, with the fewest decimals that show it exactly:
-// 0.00005, not 5e-05.
+}  // namespace
+
 std::string plain(double x) {
   char text[64];
   for (int decimals = 0; decimals <= 15; ++decimals) {
@@ -46,6 +46,8 @@ std::string plain(double x) {
   }
   return text;
 }
+
+namespace {
 
 std::string seconds(double arcsec) {
   char text[64];

@@ -101,6 +101,10 @@ void append_csv_field(std::string& out, std::string_view text);
 // The shortest text that reads back as the same double.
 void append_number(std::string& out, double x);
 
+// A value the user gave, in fixed decimals, as few as show it exactly:
+// 0.00005, not 5e-05.
+std::string plain(double x);
+
 }  // namespace taper
 
 #endif  // TAPER_REPORT_FORMAT_HPP

@@ -14,6 +14,7 @@
 #include "taper/csv_reader.hpp"
 #include "taper/dialogue.hpp"
 #include "taper/drawing.hpp"
+#include "taper/html_record.hpp"
 #include "taper/line_editor.hpp"
 #include "taper/progress.hpp"
 #include "taper/options.hpp"
@@ -37,8 +38,14 @@ constexpr const char* kHelp =
     "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
     "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
     "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2\n"
-    "  -f, --format=FORMAT  text (the default), csv or json (JSON Lines); with csv\n"
-    "                       or json the title and prompts go to standard error\n"
+    "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
+    "                       printable inspection record); with csv, json or html\n"
+    "                       the title and prompts go to standard error\n"
+    "  -o, --output=FILE    write the report into FILE instead of standard output\n"
+    "      --operator=NAME  who measured, and\n"
+    "      --part=TEXT      what was measured, for the record\n"
+    "      --date=DATE      the record's date, ISO 8601 (default SOURCE_DATE_EPOCH\n"
+    "                       or now)\n"
     "\n"
     "The uncertainty of the angle, by first-order propagation:\n"
     "      --u-depth=U      standard uncertainty of one depth reading\n"
@@ -198,6 +205,8 @@ void append_bore(std::string& out, const Bore& bore, const Options& options, std
     case Format::json:
       append_json_row(out, bore, context);
       break;
+    case Format::html:  // a record of its own: see HtmlBatch
+      break;
   }
 }
 
@@ -213,6 +222,8 @@ void append_group(std::string& out, const Group& group, const Options& options) 
       break;
     case Format::json:
       append_json_group(out, group, context);
+      break;
+    case Format::html:
       break;
   }
 }
@@ -258,7 +269,8 @@ void list_standards(const Unit& unit) {
 int report_one_bore(const Options& options) {
   SphereReadings readings{};
   if (options.readings.empty()) {
-    std::FILE* prompts = options.format == Format::text ? stdout : stderr;
+    // The prompts stay with the user when the report is data or goes to a file.
+    std::FILE* prompts = options.format == Format::text && options.output == nullptr ? stdout : stderr;
     std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts);
     if (!ask_strictly(prompts, options, readings)) return finish(kProgram, 1);
   } else if (!read_arguments(options, readings)) {
@@ -268,8 +280,13 @@ int report_one_bore(const Options& options) {
   errno = 0;  // from here on errno tells why a write failed
   if (bore.report.failure != nullptr) return fail(kProgram, bore.report.failure);
   std::string out;
-  if (options.format == Format::csv) append_csv_header(out, {*options.unit, options.criteria});
-  append_bore(out, bore, options, 1);
+  const Context context{*options.unit, options.criteria};
+  if (options.format == Format::csv) append_csv_header(out, context);
+  if (options.format == Format::html) {
+    out = html_single(bore, context, {options.date, options.operator_name, options.part});
+  } else {
+    append_bore(out, bore, options, 1);
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (options.svg != nullptr && !write_drawing(options.svg, section_svg(bore, {*options.unit, options.criteria}))) {
     return finish(kProgram, 1);
@@ -323,14 +340,17 @@ int report_batch(const Options& options) {
   // Consecutive rows with one id are one bore: the verdict that counts is
   // the group's, or the row's when it stands alone.
   Group group;
-  RunChart chart;  // kept only for a drawing
+  const bool html = options.format == Format::html;
+  HtmlBatch record(context, {options.date, options.operator_name, options.part});
+  RunChart chart;  // kept only for a drawing or the record
   Verdict row_verdict = Verdict::none;
   std::size_t verdicts[4] = {};
   auto close_group = [&] {
     if (group.size() == 0) return;
     if (group.size() > 1) {
       append_group(out, group, options);
-      if (options.svg != nullptr) chart.add(group, context);
+      if (html) record.add(group);
+      if (options.svg != nullptr || html) chart.add(group, context);
     }
     ++verdicts[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict)];
     group.clear();
@@ -339,6 +359,7 @@ int report_batch(const Options& options) {
     progress.clear();
     ++refused;
     std::fprintf(stderr, "%s: %s:%zu: %s\n", kProgram, name.c_str(), reader.line(), why.c_str());
+    if (html) record.refuse(reader.line(), why);
   };
   int status = 0;
   errno = 0;
@@ -388,7 +409,8 @@ int report_batch(const Options& options) {
     if (bore.id != group.id()) close_group();
     group.add(bore, context);
     row_verdict = bore.appraisal.judgement.verdict;
-    if (options.svg != nullptr) chart.add(bore, context, reader.line());
+    if (options.svg != nullptr || html) chart.add(bore, context, reader.line());
+    if (html) record.add(bore, reader.line());
     append_bore(out, bore, options, reader.line());
     std::fwrite(out.data(), 1, out.size(), stdout);
     out.clear();
@@ -397,7 +419,8 @@ int report_batch(const Options& options) {
   if (!from_stdin) ::close(fd);
   progress.clear();
   close_group();
-  std::fwrite(out.data(), 1, out.size(), stdout);  // the last group, or a CSV header with no row after it
+  if (html) out = record.page(name, read, verdicts, chart);
+  std::fwrite(out.data(), 1, out.size(), stdout);  // the last group, a CSV header with no row after it, the record
   if (options.format == Format::text && !std::ferror(stdout)) {
     std::printf("\nRows reported         %zu\n", spread.count);
     if (spread.count > 0) {
@@ -442,6 +465,10 @@ int run_taper_report(int argc, char** argv) {
   if (options.list_standards) {
     list_standards(*options.unit);
     return finish(kProgram, 0);
+  }
+  if (options.output != nullptr && std::freopen(options.output, "w", stdout) == nullptr) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, quoted(options.output).c_str(), std::strerror(errno));
+    return 1;
   }
   return options.batch != nullptr ? report_batch(options) : report_one_bore(options);
 }

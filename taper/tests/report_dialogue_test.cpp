@@ -189,7 +189,7 @@ TEST(TaperReportArguments, UsageErrors) {
       {__LINE__, "--unit", "option '--unit' requires an argument"},
       {__LINE__, "-b", "option '-b' requires an argument"},
       {__LINE__, "--unit=ft", "invalid unit 'ft' (choose in or mm)"},
-      {__LINE__, "--format xml", "invalid format 'xml' (choose text, csv or json)"},
+      {__LINE__, "--format xml", "invalid format 'xml' (choose text, csv, json or html)"},
       {__LINE__, "1 2 3", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "1 2 3 4 5", "expected 4 readings (D1 H1 D2 H2), not 5"},
       {__LINE__, "--batch f.csv 1 2 3 4", "readings as arguments cannot go with --batch"},
