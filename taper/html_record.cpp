@@ -85,6 +85,7 @@ const char kStyle[] =
     "  body { margin: 0; max-width: none; font-size: 10pt; }\n"
     "  section.bore { break-before: page; }\n"
     "  table, pre, svg, figure { break-inside: avoid; }\n"
+    "  h2, h3 { break-after: avoid; }\n"
     "}\n"
     "</style>\n";
 
