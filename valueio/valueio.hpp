@@ -18,17 +18,25 @@
 
 #include <cstdint>
 
+// The four routines are the library's whole interface: a shared valueio
+// exports them and nothing else.
+#if defined(__GNUC__)
+#define VALUEIO_EXPORT __attribute__((visibility("default")))
+#else
+#define VALUEIO_EXPORT
+#endif
+
 namespace valueio {
 
 // Returns the type code, 0 to 9, that a conversion specification names, or -1
 // after writing the line "cf ERROR" when it names none: cf("lf") == 9.
-std::int8_t cf(const char* spec);
+VALUEIO_EXPORT std::int8_t cf(const char* spec);
 
 // Returns the fewest decimals, 0 to 9, with which the float (code 8) or double
 // (any other code) at `value`, formatted with the specification's conversion
 // letter, reads back within 1e-9 of it; 10 when no count does.
 // ndp(&half, "lf") == 1 for double half = 0.5.
-std::int16_t ndp(const void* value, const char* spec);
+VALUEIO_EXPORT std::int16_t ndp(const void* value, const char* spec);
 
 // Writes `name` and " = " (when the name is not empty), then the value at
 // `value` in its display form: floating values with the fewest decimals that
@@ -36,13 +44,13 @@ std::int16_t ndp(const void* value, const char* spec);
 // groups of three. A double 1234.5 under "lf" shows as "1,234.5".
 // Returns the count of characters written after the name, or writes the line
 // "vpr ERROR" and returns 0 for a specification that it cannot display.
-int vpr(const char* name, const void* value, const char* spec);
+VALUEIO_EXPORT int vpr(const char* name, const void* value, const char* spec);
 
 // Prompts "name [default units] ? " and reads one line of stdin into the
 // variable, storing the default instead when the reply does not convert (an
 // empty line, letters, end of input). For a text (code 1) the prompt shows
 // the variable's current text, which an empty reply keeps.
-void vin(const char* name, void* variable, const char* spec, double def, const char* units);
+VALUEIO_EXPORT void vin(const char* name, void* variable, const char* spec, double def, const char* units);
 
 }  // namespace valueio
 
