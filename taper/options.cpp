@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
+#include <string_view>
 #include <cstring>
 
 #include "taper/reading.hpp"
@@ -56,8 +56,27 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A date, or a date and a time, as ISO 8601 writes them.
-const std::regex kIsoDate(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2})?(Z|[+-]\d{2}:\d{2})?)?)");
+// The text has the pattern's shape: 'd' a digit, 's' a sign, any other
+// character itself.
+bool shaped(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i], p = pattern[i];
+    if (p == 'd' ? !(c >= '0' && c <= '9') : p == 's' ? !(c == '+' || c == '-') : c != p) return false;
+  }
+  return true;
+}
+
+// A date, or a date and a time with or without its offset, as ISO 8601
+// writes them: 2026-12-22, 2026-12-22T14:05, 2026-12-22T14:05:00Z,
+// 2026-12-22T14:05:00+01:00.
+bool is_iso_date(std::string_view text) {
+  for (const char* pattern : {"dddd-dd-dd", "dddd-dd-ddTdd:dd", "dddd-dd-ddTdd:dd:dd", "dddd-dd-ddTdd:ddZ",
+                              "dddd-dd-ddTdd:dd:ddZ", "dddd-dd-ddTdd:dds:dd", "dddd-dd-ddTdd:dd:dds:dd"}) {
+    if (shaped(text, pattern)) return true;
+  }
+  return false;
+}
 
 // The time of the run, ISO 8601 in UTC: SOURCE_DATE_EPOCH when set, so that
 // a record can be made again byte for byte, or now.
@@ -180,7 +199,7 @@ ParsedOptions parse_options(int argc, char** argv) {
         o.part = optarg;
         break;
       case kDate:
-        if (!std::regex_match(value, kIsoDate)) {
+        if (!is_iso_date(value)) {
           parsed.error = "invalid --date " + quoted(value) + " (ISO 8601, such as 2026-12-22T14:05:00Z)";
           return parsed;
         }

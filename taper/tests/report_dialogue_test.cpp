@@ -193,6 +193,8 @@ TEST(TaperReportArguments, UsageErrors) {
       {__LINE__, "1 2 3", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "1 2 3 4 5", "expected 4 readings (D1 H1 D2 H2), not 5"},
       {__LINE__, "--batch f.csv 1 2 3 4", "readings as arguments cannot go with --batch"},
+      {__LINE__, "--date 2026-12-22T14:05:00+0100",  // an offset needs its colon
+       "invalid --date '2026-12-22T14:05:00+0100' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
       {__LINE__, "--tolerance 10", "--tolerance needs --standard"},
       {__LINE__, "--standard 'Morse 9'", "unknown standard 'Morse 9' (see --list-standards)"},
       {__LINE__, "--coverage 0", "invalid --coverage '0' (a coverage factor greater than 0)"},
