@@ -1,7 +1,5 @@
 #include "taper/report_run.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,21 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "taper/csv_reader.hpp"
+#include "taper/batch_run.hpp"
 #include "taper/dialogue.hpp"
 #include "taper/drawing.hpp"
 #include "taper/html_record.hpp"
 #include "taper/line_editor.hpp"
-#include "taper/progress.hpp"
 #include "taper/options.hpp"
 #include "taper/reading.hpp"
 #include "taper/report_format.hpp"
+#include "taper/run_common.hpp"
 
 namespace taper {
 
 namespace {
-
-constexpr const char* kProgram = "taper-report";
 
 constexpr const char* kHelp =
     "Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"
@@ -78,28 +74,6 @@ constexpr const char* kHelp =
     "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
     "or a write error; 2 a usage error; 3 a bore that does not conform or is in\n"
     "doubt.\n";
-
-// The four readings in the order they are asked and written.
-struct Prompt {
-  const char* name;
-  double SphereReadings::*reading;
-  bool diameter;
-};
-constexpr Prompt kPrompts[] = {
-    {"Diameter of small sphere", &SphereReadings::small_diameter, true},
-    {"Depth to top of small sphere", &SphereReadings::small_depth, false},
-    {"Diameter of large sphere", &SphereReadings::large_diameter, true},
-    {"Depth to top of large sphere", &SphereReadings::large_depth, false},
-};
-
-constexpr const char* kNotPositive = "the diameter of a sphere must be greater than 0";
-
-// Why a text is not a reading of its kind, or empty when it is one.
-std::string refusal(const Reading& reading, std::string_view text, bool diameter) {
-  if (reading.kind != ReadingKind::number) return quoted(text) + " is not a number";
-  if (diameter && !(reading.value > 0)) return kNotPositive;
-  return "";
-}
 
 std::string shortest(double x) {
   std::string text;
@@ -186,71 +160,6 @@ bool read_arguments(const Options& options, SphereReadings& readings) {
   return true;
 }
 
-// A bore's report in the chosen format, for a single bore or a row of a
-// batch.
-void append_bore(std::string& out, const Bore& bore, const Options& options, std::size_t line) {
-  const Context context{*options.unit, options.criteria};
-  switch (options.format) {
-    case Format::text:
-      if (options.batch != nullptr) {
-        out += "\nBore " + printable(bore.id, 200);
-        out += " (line " + std::to_string(line) + ")\n";
-      }
-      out += result_lines(bore.measurement).text;
-      append_text_report(out, bore, context);
-      break;
-    case Format::csv:
-      append_csv_row(out, bore, context);
-      break;
-    case Format::json:
-      append_json_row(out, bore, context);
-      break;
-    case Format::html:  // a record of its own: see HtmlBatch
-      break;
-  }
-}
-
-// A group of repeated readings, after its rows.
-void append_group(std::string& out, const Group& group, const Options& options) {
-  const Context context{*options.unit, options.criteria};
-  switch (options.format) {
-    case Format::text:
-      append_text_group(out, group, context);
-      break;
-    case Format::csv:
-      append_csv_group(out, group, context);
-      break;
-    case Format::json:
-      append_json_group(out, group, context);
-      break;
-    case Format::html:
-      break;
-  }
-}
-
-// A bore that does not conform, or whose verdict is in doubt, ends the run
-// with status 3.
-bool fails_verdict(Verdict verdict) { return verdict == Verdict::does_not_conform || verdict == Verdict::in_doubt; }
-
-// A bore with its report and appraisal, or with the reason it has none.
-Bore bore_of(std::string_view id, const SphereReadings& readings, const Options& options) {
-  Bore bore{id, readings, measure(readings), {}, {}};
-  bore.report = describe(readings, bore.measurement, *options.unit);
-  if (bore.report.failure == nullptr) {
-    bore.appraisal = appraise(bore.measurement, bore.report, *options.unit, options.criteria);
-  }
-  return bore;
-}
-
-// Writes a drawing into its file; false after a message when it cannot.
-bool write_drawing(const char* path, const std::string& svg) {
-  std::FILE* file = std::fopen(path, "wb");
-  bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, quoted(path).c_str(), std::strerror(errno));
-  return written;
-}
-
 void list_standards(const Unit& unit) {
   std::printf("Standard                   per foot  included angle  ratio     gauge diameter\n");
   for (const StandardTaper& s : standard_tapers()) {
@@ -292,157 +201,6 @@ int report_one_bore(const Options& options) {
     return finish(kProgram, 1);
   }
   return finish(kProgram, fails_verdict(bore.appraisal.judgement.verdict) ? 3 : 0);
-}
-
-// The smallest, mean and largest included angle of a batch's bores.
-struct Spread {
-  std::size_t count = 0;
-  double smallest = 0, largest = 0, sum = 0;
-  void add(double x) {
-    if (count == 0 || x < smallest) smallest = x;
-    if (count == 0 || x > largest) largest = x;
-    sum += x;
-    ++count;
-  }
-};
-
-const char* csv_failure(CsvReader::Status status) {
-  switch (status) {
-    case CsvReader::Status::too_long:
-      return "the line is longer than 64 KiB";
-    case CsvReader::Status::unclosed_quote:
-      return "a quoted field is not closed before the end of the file";
-    case CsvReader::Status::text_after_quote:
-      return "a quoted field has text after its closing quote";
-    default:
-      return "the row cannot be read";
-  }
-}
-
-int report_batch(const Options& options) {
-  const bool from_stdin = std::strcmp(options.batch, "-") == 0;
-  const std::string name = from_stdin ? "(standard input)" : printable(options.batch, 200);
-  const int fd = from_stdin ? STDIN_FILENO : ::open(options.batch, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    std::fprintf(stderr, "%s: cannot open %s: %s\n", kProgram, quoted(options.batch).c_str(), std::strerror(errno));
-    return 1;
-  }
-  CsvReader reader(fd, stdout);
-  struct stat file {};
-  const bool regular = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
-  Progress progress(!options.quiet, regular ? static_cast<std::uint64_t>(file.st_size) : 0);
-  std::size_t read = 0, refused = 0;
-  bool header_allowed = true;  // the first row may be a header
-  Spread spread;
-  std::string out;
-  const Context context{*options.unit, options.criteria};
-  if (options.format == Format::csv) append_csv_header(out, context);
-  // Consecutive rows with one id are one bore: the verdict that counts is
-  // the group's, or the row's when it stands alone.
-  Group group;
-  const bool html = options.format == Format::html;
-  HtmlBatch record(context, {options.date, options.operator_name, options.part});
-  RunChart chart;  // kept only for a drawing or the record
-  Verdict row_verdict = Verdict::none;
-  std::size_t verdicts[4] = {};
-  auto close_group = [&] {
-    if (group.size() == 0) return;
-    if (group.size() > 1) {
-      append_group(out, group, options);
-      if (html) record.add(group);
-      if (options.svg != nullptr || html) chart.add(group, context);
-    }
-    ++verdicts[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict)];
-    group.clear();
-  };
-  auto refuse = [&](const std::string& why) {
-    progress.clear();
-    ++refused;
-    std::fprintf(stderr, "%s: %s:%zu: %s\n", kProgram, name.c_str(), reader.line(), why.c_str());
-    if (html) record.refuse(reader.line(), why);
-  };
-  int status = 0;
-  errno = 0;
-  for (CsvReader::Status s; (s = reader.next()) != CsvReader::Status::end;) {
-    progress.update(read - refused, refused, reader.consumed());
-    if (s == CsvReader::Status::read_error) {
-      std::fprintf(stderr, "%s: %s: read error: %s\n", kProgram, name.c_str(), std::strerror(reader.failure()));
-      status = 1;
-      break;
-    }
-    const bool may_be_header = header_allowed;
-    header_allowed = false;
-    if (s != CsvReader::Status::record) {
-      ++read;
-      refuse(csv_failure(s));
-      continue;
-    }
-    const std::size_t fields = reader.size();
-    if (fields != 4 && fields != 5) {
-      ++read;
-      refuse("expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found " + std::to_string(fields));
-      continue;
-    }
-    const std::size_t first = fields - 4;
-    Reading readings[4];
-    std::string why;
-    bool any_number = false;
-    for (std::size_t i = 0; i < 4; ++i) {
-      readings[i] = parse_reading(reader.field(first + i));
-      any_number = any_number || readings[i].kind == ReadingKind::number;
-      if (why.empty()) why = refusal(readings[i], reader.field(first + i), kPrompts[i].diameter);
-    }
-    if (may_be_header && !any_number) continue;  // a header names the fields
-    ++read;
-    if (!why.empty()) {
-      refuse(why);
-      continue;
-    }
-    const std::string line_id = fields == 4 ? std::to_string(reader.line()) : "";
-    const Bore bore = bore_of(fields == 4 ? std::string_view(line_id) : reader.field(0),
-                              {readings[0].value, readings[1].value, readings[2].value, readings[3].value}, options);
-    if (bore.report.failure != nullptr) {
-      refuse(bore.report.failure);
-      continue;
-    }
-    spread.add(bore.report.included_angle);
-    if (bore.id != group.id()) close_group();
-    group.add(bore, context);
-    row_verdict = bore.appraisal.judgement.verdict;
-    if (options.svg != nullptr || html) chart.add(bore, context, reader.line());
-    if (html) record.add(bore, reader.line());
-    append_bore(out, bore, options, reader.line());
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    out.clear();
-    if (std::ferror(stdout)) break;  // finish says why
-  }
-  if (!from_stdin) ::close(fd);
-  progress.clear();
-  close_group();
-  if (html) out = record.page(name, read, verdicts, chart);
-  std::fwrite(out.data(), 1, out.size(), stdout);  // the last group, a CSV header with no row after it, the record
-  if (options.format == Format::text && !std::ferror(stdout)) {
-    std::printf("\nRows reported         %zu\n", spread.count);
-    if (spread.count > 0) {
-      std::printf("Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n", spread.smallest,
-                  spread.sum / static_cast<double>(spread.count), spread.largest);
-    }
-    if (options.criteria.has_tolerance) {
-      std::printf("Verdicts              %zu conform, %zu do not conform, %zu in doubt\n",
-                  verdicts[static_cast<int>(Verdict::conforms)], verdicts[static_cast<int>(Verdict::does_not_conform)],
-                  verdicts[static_cast<int>(Verdict::in_doubt)]);
-    }
-  }
-  if (options.svg != nullptr && !write_drawing(options.svg, chart.svg(context))) status = 1;
-  if (refused > 0) {
-    std::fprintf(stderr, "%s: %zu rows read, %zu reported, %zu refused\n", kProgram, read, read - refused, refused);
-    status = 1;
-  }
-  if (status == 0 && (verdicts[static_cast<int>(Verdict::does_not_conform)] > 0 ||
-                      verdicts[static_cast<int>(Verdict::in_doubt)] > 0)) {
-    status = 3;
-  }
-  return finish(kProgram, status);
 }
 
 }  // namespace
