@@ -1,6 +1,7 @@
 // Any specification bytes and value bits through cf, ndp and vpr. Besides
 // crashes and overruns it checks the engineering form of every finite
-// nonzero double and float, and that grouping only inserts commas.
+// nonzero double and float, that grouping only inserts commas, and that the
+// fewest decimals are those that printf and strtod decide.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "valueio/display.hpp"
+#include "valueio/tests/reference_decimals.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
@@ -61,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto single = valueio::detail::read_value<float>(value);
   if (std::isfinite(number) && number != 0) check_engineering(display(&number, "le"));
   if (std::isfinite(single) && single != 0) check_engineering(display(&single, "e"));
+
+  for (const char letter : {'f', 'e', 'g'}) {
+    using valueio::detail::fewest_decimals;
+    using valueio::testing::reference_decimals;
+    if (fewest_decimals(number, false, letter) != reference_decimals(number, false, letter)) std::abort();
+    const double widened = static_cast<double>(single);
+    if (fewest_decimals(widened, true, letter) != reference_decimals(widened, true, letter)) std::abort();
+  }
 
   const auto integer = valueio::detail::read_value<std::int32_t>(value);
   std::string grouped = display(&integer, "ld");

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,32 +17,80 @@ namespace {
 constexpr double kTolerance = 1e-9;
 static_assert(std::bit_cast<std::uint64_t>(kTolerance) == 0x3E112E0BE826D695);
 
-// Formats `value` with `count` decimals under the conversion letter. Each
-// letter has its own literal format, so no format is built at run time; the
-// text always fits, since the largest double needs 319 characters at nine
-// decimals under 'f'.
-void format_trial(char (&trial)[kNumberSize], int count, char letter, double value) {
-  switch (letter) {
-    case 'e': std::snprintf(trial, sizeof trial, "%.*e", count, value); break;
-    case 'E': std::snprintf(trial, sizeof trial, "%.*E", count, value); break;
-    case 'F': std::snprintf(trial, sizeof trial, "%.*F", count, value); break;
-    case 'g': std::snprintf(trial, sizeof trial, "%.*g", count, value); break;
-    case 'G': std::snprintf(trial, sizeof trial, "%.*G", count, value); break;
-    default: std::snprintf(trial, sizeof trial, "%.*f", count, value); break;
+// The text that printf writes for `value` with `count` decimals under the
+// conversion letter: std::to_chars writes the same digits (its precision
+// means what printf's does). Only the case of "inf", "nan" and the
+// exponent's 'e' differ under the upper-case letters, and the read-back
+// does not see case.
+std::to_chars_result format_trial(char (&trial)[kNumberSize], int count, char letter, double value) {
+  const std::chars_format form = letter == 'e' || letter == 'E'   ? std::chars_format::scientific
+                                 : letter == 'g' || letter == 'G' ? std::chars_format::general
+                                                                  : std::chars_format::fixed;
+  return std::to_chars(trial, trial + sizeof trial, value, form, count);
+}
+
+// The text read back as strtod reads it: std::from_chars rounds as it does,
+// and reads "inf" and "nan" too.
+double read_back(const char* first, const char* last) {
+  double back = 0;
+  const std::from_chars_result read = std::from_chars(first, last, back);
+  if (read.ec == std::errc::result_out_of_range) return std::strtod(first, nullptr);  // past the doubles: as strtod
+  return back;
+}
+
+// Whether `count` decimals read back within the tolerance, by trial.
+bool passes(double value, bool as_float, char letter, int count) {
+  char trial[kNumberSize];
+  const std::to_chars_result written = format_trial(trial, count, letter, value);
+  const double back = read_back(trial, written.ptr);
+  // A float compares with its read-back narrowed to a float: the count is
+  // what reproduces the float, not its widened double.
+  const double difference = as_float ? value - static_cast<double>(static_cast<float>(back)) : value - back;
+  return std::fabs(difference) < kTolerance;
+}
+
+// The fewest decimals of a double under 'f', from its shortest round-trip
+// text S, with k decimals: at every count d from k on, the text reads back
+// as the value itself. Below k, rounding S to d decimals leaves a remainder
+// r that the digits of S give; the read-back's true distance from the value
+// lies within r plus or minus the margin (a unit in the last place, for
+// the value against S and the read-back against its text, and the rounding
+// of r itself). Only when the tolerance falls inside that band is a trial
+// made, so the answer is always the trials' answer.
+std::int16_t decimals_from_shortest(double value) {
+  char text[400];
+  const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  const char* point = std::find(text, shortest.ptr, '.');
+  const char* fraction = point == shortest.ptr ? shortest.ptr : point + 1;
+  const int k = static_cast<int>(shortest.ptr - fraction);
+  const double magnitude = std::fabs(value);
+  const double ulp = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+  constexpr double kPowers[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+  // tails[d]: the digits from the (d + 1)-th decimal on, as a fraction of one
+  // unit of the d-th; forty digits are more than any margin can see.
+  double tails[10];
+  double tail = 0;
+  for (int i = std::min(k, 40) - 1; i >= 0; --i) {
+    tail = (tail + (fraction[i] - '0')) / 10;
+    if (i <= 9) tails[i] = tail;
   }
+  for (int d = 0; d <= 9; ++d) {
+    if (d >= k) return static_cast<std::int16_t>(d);
+    const double remainder = std::min(tails[d], 1 - tails[d]) * kPowers[d];
+    const double margin = ulp + remainder * 1e-12 + 1e-24;
+    if (remainder + margin < kTolerance) return static_cast<std::int16_t>(d);
+    if (remainder - margin > kTolerance) continue;
+    if (passes(value, false, 'f', d)) return static_cast<std::int16_t>(d);
+  }
+  return 10;
 }
 
 }  // namespace
 
 std::int16_t fewest_decimals(double value, bool as_float, char letter) {
+  if (!as_float && (letter == 'f' || letter == 'F') && std::isfinite(value)) return decimals_from_shortest(value);
   for (int count = 0; count <= 9; ++count) {
-    char trial[kNumberSize];
-    format_trial(trial, count, letter, value);
-    const double back = std::strtod(trial, nullptr);
-    // A float compares with its read-back narrowed to a float: the count is
-    // what reproduces the float, not its widened double.
-    const double difference = as_float ? value - static_cast<double>(static_cast<float>(back)) : value - back;
-    if (std::fabs(difference) < kTolerance) return static_cast<std::int16_t>(count);
+    if (passes(value, as_float, letter, count)) return static_cast<std::int16_t>(count);
   }
   return 10;
 }

@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -90,6 +92,31 @@ bool build_format(std::int8_t code, const void* value, const char* spec, char (&
 
 bool holds_exponent_letter(std::string_view text) { return text.find_first_of("eE") != std::string_view::npos; }
 
+// The display of a finite floating value under a specification without its
+// own '%': the number with the fewest decimals under the conversion letter,
+// then the trailing text. std::to_chars writes printf's digits for the same
+// precision; only an exponent's 'E' and "INF" would differ in case, and an
+// exponent form is rewritten in engineering notation from the value anyway.
+// False when this path does not apply.
+bool format_plain_floating(std::int8_t code, const void* value, const char* spec, DisplayParts& parts) {
+  if (code != kFloat && code != kDouble) return false;
+  if (std::strchr(spec, '%') != nullptr) return false;
+  const char* letter = conversion_letter(spec);
+  const double number = read_floating(code, value);
+  if (letter == nullptr || !std::isfinite(number)) return false;
+  const std::chars_format form = *letter == 'e' || *letter == 'E'   ? std::chars_format::scientific
+                                 : *letter == 'g' || *letter == 'G' ? std::chars_format::general
+                                                                    : std::chars_format::fixed;
+  const int decimals = fewest_decimals(number, code == kFloat, *letter);
+  const std::to_chars_result written =
+      std::to_chars(parts.number, parts.number + kNumberSize - 1, number, form, decimals);
+  if (written.ec != std::errc()) return false;
+  *written.ptr = '\0';
+  parts.before = {};
+  parts.after = letter + 1;
+  return true;
+}
+
 // Appends a piece of the display text, turning '%%' back into '%' in
 // literal text.
 bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_view piece, bool literal) {
@@ -107,16 +134,18 @@ bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_v
 bool format_display(std::int8_t code, const void* value, const char* spec, char (&display_text)[kDisplaySize]) {
   if (std::strlen(spec) > kSpecMax) return false;
   char format[kSpecMax + sizeof "%.10l"];
-  Conversion conversion;
-  if (!build_format(code, value, spec, format) || !find_conversion(format, conversion) || !fits(code, conversion)) {
-    return false;
+  DisplayParts parts{};
+  if (!format_plain_floating(code, value, spec, parts)) {
+    Conversion conversion;
+    if (!build_format(code, value, spec, format) || !find_conversion(format, conversion) || !fits(code, conversion)) {
+      return false;
+    }
+    char directive[sizeof format];
+    std::snprintf(directive, sizeof directive, "%.*s", static_cast<int>(conversion.directive.size()),
+                  conversion.directive.data());
+    parts = {conversion.before, {}, {}, conversion.after};
+    if (!format_number(code, value, directive, parts.number)) return false;
   }
-  char directive[sizeof format];
-  std::snprintf(directive, sizeof directive, "%.*s", static_cast<int>(conversion.directive.size()),
-                conversion.directive.data());
-
-  DisplayParts parts{conversion.before, {}, {}, conversion.after};
-  if (!format_number(code, value, directive, parts.number)) return false;
   if ((code == kFloat || code == kDouble) &&
       (holds_exponent_letter(parts.before) || holds_exponent_letter(parts.number) ||
        holds_exponent_letter(parts.after))) {
