@@ -2,13 +2,20 @@
 // specifications, beside one snprintf("%.17g") of a double as the yardstick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "valueio/display.hpp"
+#include "valueio/type_codes.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
+
+// The fastest repetition: a busy machine only ever adds time, so the
+// minimum is the steadiest figure of what a call costs.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 using valueio::detail::format_display;
 using valueio::detail::kDisplaySize;
@@ -17,17 +24,30 @@ using valueio::detail::type_code;
 // Doubles as a machinist's dialogue meets them, shown under "lf".
 const double kDoubles[] = {0.5, 2.0, 0.75, 1.0, 0.1429, 8.21321070173817, 1234567.125, 1.0 / 3, 0.0001, 36.339};
 
-void DisplayDoubleLf(benchmark::State& state) {
+// Doubles of a thousand and more, whose display under "lf" is grouped.
+const double kLargeDoubles[] = {1234.5,  12345.678, 1234567.125,  98765.4321, 1000.0,
+                                25400.0, 3.5e6,     123456789.25, 7777.77,    1000000000.5};
+
+template <std::size_t N>
+void DisplayTable(benchmark::State& state, const double (&values)[N], const char* spec) {
   char text[kDisplaySize];
   for (auto _ : state) {
-    for (const double& value : kDoubles) {
-      benchmark::DoNotOptimize(format_display(9, &value, "lf", text));
+    for (const double& value : values) {
+      benchmark::DoNotOptimize(format_display(9, &value, spec, text));
       benchmark::ClobberMemory();
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kDoubles)));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(N));
 }
-BENCHMARK(DisplayDoubleLf);
+
+void DisplayDoubleLf(benchmark::State& state) { DisplayTable(state, kDoubles, "lf"); }
+BENCHMARK(DisplayDoubleLf)->ComputeStatistics("min", fastest);
+
+void DisplayDoubleLe(benchmark::State& state) { DisplayTable(state, kDoubles, "le"); }
+BENCHMARK(DisplayDoubleLe)->ComputeStatistics("min", fastest);
+
+void DisplayDoubleGrouped(benchmark::State& state) { DisplayTable(state, kLargeDoubles, "lf"); }
+BENCHMARK(DisplayDoubleGrouped)->ComputeStatistics("min", fastest);
 
 void Yardstick(benchmark::State& state) {
   char text[32];
@@ -39,7 +59,7 @@ void Yardstick(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kDoubles)));
 }
-BENCHMARK(Yardstick);
+BENCHMARK(Yardstick)->ComputeStatistics("min", fastest);
 
 // One display per case: integers, fixed-point doubles and floats,
 // engineering rewrites and grouping.
@@ -83,7 +103,7 @@ void Cf(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kCases)));
 }
-BENCHMARK(Cf);
+BENCHMARK(Cf)->ComputeStatistics("min", fastest);
 
 void Ndp(benchmark::State& state) {
   for (auto _ : state) {
@@ -91,10 +111,12 @@ void Ndp(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kDoubles)));
 }
-BENCHMARK(Ndp);
+BENCHMARK(Ndp)->ComputeStatistics("min", fastest);
 
 const bool kRegistered = [] {
-  for (const Case& c : kCases) benchmark::RegisterBenchmark((std::string("Display/") + c.label).c_str(), Display, c);
+  for (const Case& c : kCases)
+    benchmark::RegisterBenchmark((std::string("Display/") + c.label).c_str(), Display, c)
+        ->ComputeStatistics("min", fastest);
   return true;
 }();
 

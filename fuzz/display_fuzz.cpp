@@ -1,7 +1,8 @@
 // Any specification bytes and value bits through cf, ndp and vpr. Besides
 // crashes and overruns it checks the engineering form of every finite
 // nonzero double and float, that grouping only inserts commas, and that the
-// fewest decimals are those that printf and strtod decide.
+// fewest decimals are those that printf and strtod decide, and a double's
+// text with them is printf's.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "valueio/decimals.hpp"
 #include "valueio/display.hpp"
 #include "valueio/tests/reference_decimals.hpp"
+#include "valueio/type_codes.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
@@ -70,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fewest_decimals(number, false, letter) != reference_decimals(number, false, letter)) std::abort();
     const double widened = static_cast<double>(single);
     if (fewest_decimals(widened, true, letter) != reference_decimals(widened, true, letter)) std::abort();
+  }
+
+  if (std::isfinite(number)) {
+    char printed[600], written[valueio::detail::kGroupedSize];
+    std::snprintf(printed, sizeof printed, "%.*f", valueio::testing::reference_decimals(number, false, 'f'), number);
+    valueio::detail::write_fewest_fixed(number, written);
+    if (std::strcmp(printed, written) != 0) std::abort();
   }
 
   const auto integer = valueio::detail::read_value<std::int32_t>(value);

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "valueio/display.hpp"
+#include "valueio/type_codes.hpp"
 #include "valueio/valueio.hpp"
 
 namespace valueio {

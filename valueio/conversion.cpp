@@ -1,6 +1,9 @@
+#include "valueio/conversion.hpp"
+
 #include <string_view>
 
-#include "valueio/display.hpp"
+#include "valueio/buffer_sizes.hpp"
+#include "valueio/characters.hpp"
 
 namespace valueio::detail {
 

@@ -1,8 +1,12 @@
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <type_traits>
 
+#include "valueio/conversion.hpp"
+#include "valueio/decimals.hpp"
 #include "valueio/display.hpp"
+#include "valueio/type_codes.hpp"
 
 namespace valueio::detail {
 
@@ -36,9 +40,14 @@ void rewrite(double value, DisplayParts& parts) {
     if (value < 0) mantissa = -mantissa;
   }
   const double shown = static_cast<double>(mantissa);
-  const int decimals = fewest_decimals(shown, std::is_same_v<Mantissa, float>, 'f');
-  std::snprintf(parts.number, sizeof parts.number, "%.*f", decimals, shown);
-  std::snprintf(parts.exponent, sizeof parts.exponent, " E%d", exponent);
+  if constexpr (std::is_same_v<Mantissa, float>) {
+    const int decimals = fewest_decimals(shown, true, 'f');
+    *std::to_chars(parts.number, parts.number + kNumberSize - 1, shown, std::chars_format::fixed, decimals).ptr = '\0';
+  } else {
+    write_fewest_fixed(shown, parts.number);
+  }
+  std::memcpy(parts.exponent, " E", 2);
+  *std::to_chars(parts.exponent + 2, parts.exponent + sizeof parts.exponent - 1, exponent).ptr = '\0';
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
 #include <cstring>
 
+#include "valueio/characters.hpp"
 #include "valueio/display.hpp"
 
 namespace valueio::detail {
 
 void group_digits(char (&number)[kGroupedSize]) {
-  std::size_t length = std::strlen(number);
-  // The end of the integer part: the last '.', else just after the last digit.
-  std::size_t end = length;
-  if (const char* point = std::strrchr(number, '.')) {
-    end = static_cast<std::size_t>(point - number);
-  } else {
-    while (end > 0 && !is_digit(number[end - 1])) --end;
-    if (end == 0) return;  // no digit at all
+  // One pass finds the length and the end of the integer part: the last
+  // '.', else just after the last digit.
+  std::size_t length = 0, last_point = 0, after_last_digit = 0;
+  bool has_point = false;
+  for (; number[length] != '\0'; ++length) {
+    if (number[length] == '.') {
+      has_point = true;
+      last_point = length;
+    } else if (is_digit(number[length])) {
+      after_last_digit = length + 1;
+    }
   }
+  const std::size_t end = has_point ? last_point : after_last_digit;
   // Positions step back three at a time from the end; each insertion lies
   // after every position still to come, so none of them moves. A comma goes
   // only after a digit: never first, after a sign or a blank.

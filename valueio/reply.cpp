@@ -1,10 +1,14 @@
+#include "valueio/reply.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "valueio/display.hpp"
+#include "valueio/buffer_sizes.hpp"
+#include "valueio/characters.hpp"
+#include "valueio/type_codes.hpp"
 
 namespace valueio::detail {
 

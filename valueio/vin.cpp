@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "valueio/display.hpp"
+#include "valueio/buffer_sizes.hpp"
+#include "valueio/reply.hpp"
+#include "valueio/type_codes.hpp"
 #include "valueio/valueio.hpp"
 
 namespace valueio {

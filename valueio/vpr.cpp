@@ -4,7 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "valueio/buffer_sizes.hpp"
+#include "valueio/characters.hpp"
+#include "valueio/conversion.hpp"
+#include "valueio/decimals.hpp"
 #include "valueio/display.hpp"
+#include "valueio/type_codes.hpp"
 #include "valueio/valueio.hpp"
 
 namespace valueio {
@@ -71,11 +76,14 @@ bool format_number(std::int8_t code, const void* value, const char* directive, c
   }
 }
 
+// The display format: a specification, or one rebuilt with its decimals.
+constexpr std::size_t kFormatSize = kSpecMax + sizeof "%.10l";
+
 // Builds the display format: a specification with its own '%' is the format;
 // a floating one without is rebuilt as "%.", the fewest decimals, 'l' for a
 // double, the conversion letter and its trailing text; any other gets a '%'
 // in front.
-bool build_format(std::int8_t code, const void* value, const char* spec, char (&format)[kSpecMax + sizeof "%.10l"]) {
+bool build_format(std::int8_t code, const void* value, const char* spec, char (&format)[kFormatSize]) {
   const char* letter = conversion_letter(spec);
   if (std::strchr(spec, '%') != nullptr) {
     std::snprintf(format, sizeof format, "%s", spec);
@@ -90,36 +98,83 @@ bool build_format(std::int8_t code, const void* value, const char* spec, char (&
   return true;
 }
 
-bool holds_exponent_letter(std::string_view text) { return text.find_first_of("eE") != std::string_view::npos; }
+bool holds_exponent_letter(std::string_view text) {
+  for (const char c : text) {
+    if (c == 'e' || c == 'E') return true;
+  }
+  return false;
+}
 
-// The display of a finite floating value under a specification without its
-// own '%': the number with the fewest decimals under the conversion letter,
-// then the trailing text. std::to_chars writes printf's digits for the same
-// precision; only an exponent's 'E' and "INF" would differ in case, and an
-// exponent form is rewritten in engineering notation from the value anyway.
-// False when this path does not apply.
-bool format_plain_floating(std::int8_t code, const void* value, const char* spec, DisplayParts& parts) {
-  if (code != kFloat && code != kDouble) return false;
-  if (std::strchr(spec, '%') != nullptr) return false;
-  const char* letter = conversion_letter(spec);
-  const double number = read_floating(code, value);
-  if (letter == nullptr || !std::isfinite(number)) return false;
-  const std::chars_format form = *letter == 'e' || *letter == 'E'   ? std::chars_format::scientific
-                                 : *letter == 'g' || *letter == 'G' ? std::chars_format::general
-                                                                    : std::chars_format::fixed;
-  const int decimals = fewest_decimals(number, code == kFloat, *letter);
-  const std::to_chars_result written =
-      std::to_chars(parts.number, parts.number + kNumberSize - 1, number, form, decimals);
-  if (written.ec != std::errc()) return false;
-  *written.ptr = '\0';
+// Returns the conversion letter of a finite float or double under a
+// specification without its own '%', whose display is made without printf;
+// nullptr for every other display.
+const char* plain_letter(std::int8_t code, const void* value, std::string_view spec) {
+  if (code != kFloat && code != kDouble) return nullptr;
+  if (spec.find('%') != std::string_view::npos) return nullptr;
+  if (!std::isfinite(read_floating(code, value))) return nullptr;
+  return conversion_letter(spec.data());
+}
+
+// The display without printf: the number with the fewest decimals under the
+// conversion letter, then the trailing text, in engineering form where an
+// exponent letter appears. std::to_chars writes printf's digits for the same
+// precision; only an exponent's 'E' would differ in case, and a number with
+// an exponent is rewritten from the value anyway. A number under 'e' or 'E'
+// always holds one, so it goes straight to its engineering form.
+bool format_plain_floating(std::int8_t code, const void* value, std::string_view spec, const char* letter,
+                           DisplayParts& parts) {
+  if (*letter == 'e' || *letter == 'E') return rewrite_engineering(code, value, spec.data(), parts);
+  const std::size_t after = static_cast<std::size_t>(letter + 1 - spec.data());
   parts.before = {};
-  parts.after = letter + 1;
+  parts.after = {spec.data() + after, spec.size() - after};
+  const double number = read_floating(code, value);
+  if (code == kDouble && (*letter == 'f' || *letter == 'F')) {
+    write_fewest_fixed(number, parts.number);  // a fixed text holds no exponent letter
+  } else {
+    const std::chars_format form =
+        *letter == 'g' || *letter == 'G' ? std::chars_format::general : std::chars_format::fixed;
+    const int decimals = fewest_decimals(number, code == kFloat, *letter);
+    *std::to_chars(parts.number, parts.number + kNumberSize - 1, number, form, decimals).ptr = '\0';
+    if (holds_exponent_letter(parts.number)) return rewrite_engineering(code, value, spec.data(), parts);
+  }
+  if (holds_exponent_letter(parts.after)) return rewrite_engineering(code, value, spec.data(), parts);
+  return true;
+}
+
+// The display through printf: the format built from the specification, its
+// one conversion matched to the value's type, and a floating value's text
+// in engineering form where an exponent letter appears. The literal text of
+// the parts lies in `format`, which the caller keeps.
+bool format_by_printf(std::int8_t code, const void* value, const char* spec, char (&format)[kFormatSize],
+                      DisplayParts& parts) {
+  Conversion conversion;
+  if (!build_format(code, value, spec, format) || !find_conversion(format, conversion) || !fits(code, conversion)) {
+    return false;
+  }
+  char directive[sizeof format];
+  std::snprintf(directive, sizeof directive, "%.*s", static_cast<int>(conversion.directive.size()),
+                conversion.directive.data());
+  parts.before = conversion.before;
+  parts.after = conversion.after;
+  if (!format_number(code, value, directive, parts.number)) return false;
+  if ((code == kFloat || code == kDouble) &&
+      (holds_exponent_letter(parts.before) || holds_exponent_letter(parts.number) ||
+       holds_exponent_letter(parts.after))) {
+    return rewrite_engineering(code, value, spec, parts);
+  }
   return true;
 }
 
 // Appends a piece of the display text, turning '%%' back into '%' in
 // literal text.
 bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_view piece, bool literal) {
+  if (!literal) {
+    if (used + piece.size() >= sizeof display_text) return false;
+    std::memcpy(display_text + used, piece.data(), piece.size());
+    used += piece.size();
+    display_text[used] = '\0';
+    return true;
+  }
   for (std::size_t i = 0; i < piece.size(); ++i) {
     if (used + 1 >= sizeof display_text) return false;
     display_text[used++] = piece[i];
@@ -132,25 +187,17 @@ bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_v
 }  // namespace
 
 bool format_display(std::int8_t code, const void* value, const char* spec, char (&display_text)[kDisplaySize]) {
-  if (std::strlen(spec) > kSpecMax) return false;
-  char format[kSpecMax + sizeof "%.10l"];
-  DisplayParts parts{};
-  if (!format_plain_floating(code, value, spec, parts)) {
-    Conversion conversion;
-    if (!build_format(code, value, spec, format) || !find_conversion(format, conversion) || !fits(code, conversion)) {
-      return false;
-    }
-    char directive[sizeof format];
-    std::snprintf(directive, sizeof directive, "%.*s", static_cast<int>(conversion.directive.size()),
-                  conversion.directive.data());
-    parts = {conversion.before, {}, {}, conversion.after};
-    if (!format_number(code, value, directive, parts.number)) return false;
-  }
-  if ((code == kFloat || code == kDouble) &&
-      (holds_exponent_letter(parts.before) || holds_exponent_letter(parts.number) ||
-       holds_exponent_letter(parts.after))) {
-    if (!rewrite_engineering(code, value, spec, parts)) return false;
-  }
+  const std::string_view spec_text(spec);
+  if (spec_text.size() > kSpecMax) return false;
+  // The number's buffer is written before it is read; only the exponent
+  // starts empty.
+  DisplayParts parts;
+  parts.exponent[0] = '\0';
+  char format[kFormatSize];
+  const char* letter = plain_letter(code, value, spec_text);
+  const bool formatted = letter != nullptr ? format_plain_floating(code, value, spec_text, letter, parts)
+                                           : format_by_printf(code, value, spec, format, parts);
+  if (!formatted) return false;
   if (code >= kInt) group_digits(parts.number);
 
   std::size_t used = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "valueio/display.hpp"
+#include "valueio/type_codes.hpp"
 
 namespace valueio::testing {
 

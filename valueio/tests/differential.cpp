@@ -4,9 +4,10 @@
 // in the last place either side of k/10^d, the tolerance's edge, powers of
 // two, 2^53, subnormals, zeros, the largest double, inf and nan) and then on
 // random doubles of every magnitude, for every conversion letter and both
-// widths, the decisions must agree; and to_chars under a precision must
-// write printf's text in fixed, exponent and general form. Not a timed test: a fixed count, the first argument
-// (1,000,000 by default).
+// widths, the decisions must agree; the text written with the fewest
+// decimals under 'f' must be printf's; and to_chars under a precision must
+// write printf's text in fixed, exponent and general form. Not a timed
+// test: a fixed count, the first argument (1,000,000 by default).
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -18,7 +19,7 @@
 #include <random>
 #include <vector>
 
-#include "valueio/display.hpp"
+#include "valueio/decimals.hpp"
 #include "valueio/tests/reference_decimals.hpp"
 
 namespace {
@@ -38,6 +39,15 @@ void compare(double value) {
     }
   }
   if (!std::isfinite(value)) return;
+  // The display's number under 'f': printf's text with the reference's count.
+  {
+    char printed[600], written[valueio::detail::kGroupedSize];
+    std::snprintf(printed, sizeof printed, "%.*f", valueio::testing::reference_decimals(value, false, 'f'), value);
+    valueio::detail::write_fewest_fixed(value, written);
+    if (std::strcmp(printed, written) != 0 && ++failures <= 20) {
+      std::printf("%a with the fewest decimals: printf %s, written %s\n", value, printed, written);
+    }
+  }
   // The display's number: to_chars under a precision writes printf's text.
   for (int precision = 0; precision <= 10; ++precision) {
     char printed[3][600], written[600];
@@ -78,7 +88,21 @@ std::vector<double> edge_values() {
   for (const double base : {0.0, 1.0, 0.1, 1000.0, 999999.0}) {
     for (int steps = -40; steps <= 40; ++steps) values.push_back(base + 1e-9 + steps * 1e-11);
   }
-  for (int e = -1074; e <= 1023; e += 7) values.push_back(std::ldexp(1.0, e));  // powers of two
+  // Every power of two, where the gap below is narrower than above, and its
+  // neighbours.
+  for (int e = -1074; e <= 1023; ++e) {
+    for (const double p : {std::ldexp(1.0, e), -std::ldexp(1.0, e)}) {
+      values.insert(values.end(), {std::nextafter(p, 0.0), p, std::nextafter(p, 2 * p)});
+    }
+  }
+  // Carries through nines, and quarters where the gap between doubles is
+  // wider than a tenth.
+  for (const double x : {9.9999999996, 0.9999999996, 9.99999999951, 999999.9999999996, 99.95, 0.0999999999996}) {
+    values.insert(values.end(), {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 1e308)});
+  }
+  for (const double x : {1125899906842624.25, 1125899906842624.75, 2251799813685248.5, 562949953421312.125}) {
+    values.insert(values.end(), {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 1e308)});
+  }
   for (int i = -3; i <= 3; ++i) values.push_back(9007199254740992.0 + i);        // 2^53 neighbours
   return values;
 }

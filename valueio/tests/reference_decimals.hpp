@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "valueio/display.hpp"
+#include "valueio/buffer_sizes.hpp"
 
 namespace valueio::testing {
 
