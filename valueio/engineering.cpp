@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "valueio/buffer_sizes.hpp"
 #include "valueio/conversion.hpp"
 #include "valueio/decimals.hpp"
 #include "valueio/display.hpp"

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "valueio/buffer_sizes.hpp"
 #include "valueio/characters.hpp"
 #include "valueio/display.hpp"
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "valueio/buffer_sizes.hpp"
 #include "valueio/decimals.hpp"
 #include "valueio/type_codes.hpp"
 #include "valueio/valueio.hpp"
