@@ -178,7 +178,7 @@ bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_v
   for (std::size_t i = 0; i < piece.size(); ++i) {
     if (used + 1 >= sizeof display_text) return false;
     display_text[used++] = piece[i];
-    if (literal && piece[i] == '%') ++i;
+    if (piece[i] == '%') ++i;
   }
   display_text[used] = '\0';
   return true;
