@@ -95,7 +95,8 @@ struct Shortest {
     // the significant digits, so its power of ten is one of the table's.
     for (int d = 0; d < std::min(read, 10); ++d) {
       tails[d] = all;
-      if (const int digit = fraction[d] - '0') all -= static_cast<std::uint64_t>(digit) * kIntegerPowers[read - d - 1];
+      if (const int digit = fraction[d] - '0')
+        all -= static_cast<std::uint64_t>(digit) * kIntegerPowers[static_cast<std::size_t>(read - d - 1)];
     }
   }
 
@@ -107,7 +108,7 @@ struct Shortest {
   double remainder(int d) const {
     const int cut = read - d;
     const std::uint64_t t = tails[d];
-    const std::uint64_t nearer = cut <= 19 ? std::min(t, kIntegerPowers[cut] - t) : t;
+    const std::uint64_t nearer = cut <= 19 ? std::min(t, kIntegerPowers[static_cast<std::size_t>(cut)] - t) : t;
     return static_cast<double>(nearer) * kInversePowers[read];
   }
 };
