@@ -84,14 +84,16 @@ TEST(TaperDialogue, HostileReplies) {
 TEST(TaperDialogue, EndsWhenTheReaderGoesAway) {
   int output[2];
   ASSERT_EQ(::pipe(output), 0);
+  // The reader is gone before taper starts, so that its first write always
+  // meets a closed pipe: closed after the fork, a quick run could write its
+  // whole transcript into the pipe's buffer first and end with 0.
+  ::close(output[0]);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::close(output[0]);
     ::dup2(output[1], 1);
     ::execl("/bin/sh", "sh", "-c", "exec \"$0\" </dev/null 2>/dev/null", TAPER_PATH, static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  ::close(output[0]);
   ::close(output[1]);
   int status = 0;
   for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
