@@ -3,6 +3,7 @@
 #ifndef VALUEIO_DECIMALS_HPP
 #define VALUEIO_DECIMALS_HPP
 
+#include <cstddef>
 #include <cstdint>
 
 #include "valueio/buffer_sizes.hpp"
@@ -14,6 +15,14 @@ namespace valueio::detail {
 // `as_float` the value is a widened float and the read-back is compared in
 // float precision.
 std::int16_t fewest_decimals(double value, bool as_float, char letter);
+
+// Writes the text that printf writes for `value` with `decimals` decimals
+// under the conversion letter ("%.Ne" ...), ended, into `text` of `size`
+// characters, and returns its end. std::to_chars writes the same digits (its
+// precision means what printf's does); only the case of "inf", "nan" and the
+// exponent's 'e' differ under the upper-case letters. The room is the
+// caller's to give: kNumberSize holds every text of ten decimals or fewer.
+char* write_decimals(char* text, std::size_t size, double value, char letter, int decimals);
 
 // Writes the text that printf writes for a finite double under "%.Nf", N
 // being fewest_decimals(value, false, 'f'), and returns N.

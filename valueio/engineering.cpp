@@ -42,8 +42,7 @@ void rewrite(double value, DisplayParts& parts) {
   }
   const double shown = static_cast<double>(mantissa);
   if constexpr (std::is_same_v<Mantissa, float>) {
-    const int decimals = fewest_decimals(shown, true, 'f');
-    *std::to_chars(parts.number, parts.number + kNumberSize - 1, shown, std::chars_format::fixed, decimals).ptr = '\0';
+    write_decimals(parts.number, kNumberSize, shown, 'f', fewest_decimals(shown, true, 'f'));
   } else {
     write_fewest_fixed(shown, parts.number);
   }

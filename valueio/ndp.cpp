@@ -20,20 +20,6 @@ namespace {
 constexpr double kTolerance = 1e-9;
 static_assert(std::bit_cast<std::uint64_t>(kTolerance) == 0x3E112E0BE826D695);
 
-// The text that printf writes for `value` with `count` decimals under the
-// conversion letter: std::to_chars writes the same digits (its precision
-// means what printf's does). Only the case of "inf", "nan" and the
-// exponent's 'e' differ under the upper-case letters, and the read-back
-// does not see case. The text is ended, so that strtod may read it too.
-char* format_trial(char* trial, std::size_t size, int count, char letter, double value) {
-  const std::chars_format form = letter == 'e' || letter == 'E'   ? std::chars_format::scientific
-                                 : letter == 'g' || letter == 'G' ? std::chars_format::general
-                                                                  : std::chars_format::fixed;
-  char* end = std::to_chars(trial, trial + size - 1, value, form, count).ptr;
-  *end = '\0';
-  return end;
-}
-
 // The text read back as strtod reads it: std::from_chars rounds as it does,
 // and reads "inf" and "nan" too.
 double read_back(const char* first, const char* last) {
@@ -158,7 +144,7 @@ char* write_fixed(double value, const Shortest& s, int decimals, char (&number)[
       return write_rounded(s, decimals, tail > 0.5, number);
     }
   }
-  return format_trial(number, sizeof number, decimals, 'f', value);
+  return write_decimals(number, sizeof number, value, 'f', decimals);
 }
 
 // The fewest decimals of a double under 'f', from its shortest round-trip
@@ -180,12 +166,21 @@ int decimals_from_shortest(double value, const Shortest& s) {
     if (remainder + margin < kTolerance) return d;
     if (remainder - margin > kTolerance) continue;
     char trial[kNumberSize];
-    if (reads_back(value, false, trial, format_trial(trial, sizeof trial, d, 'f', value))) return d;
+    if (reads_back(value, false, trial, write_decimals(trial, sizeof trial, value, 'f', d))) return d;
   }
   return 10;
 }
 
 }  // namespace
+
+char* write_decimals(char* text, std::size_t size, double value, char letter, int decimals) {
+  const std::chars_format form = letter == 'e' || letter == 'E'   ? std::chars_format::scientific
+                                 : letter == 'g' || letter == 'G' ? std::chars_format::general
+                                                                  : std::chars_format::fixed;
+  char* end = std::to_chars(text, text + size - 1, value, form, decimals).ptr;
+  *end = '\0';
+  return end;
+}
 
 std::int16_t fewest_decimals(double value, bool as_float, char letter) {
   if (!as_float && (letter == 'f' || letter == 'F') && std::isfinite(value)) {
@@ -193,7 +188,7 @@ std::int16_t fewest_decimals(double value, bool as_float, char letter) {
   }
   for (int count = 0; count <= 9; ++count) {
     char trial[kNumberSize];
-    if (reads_back(value, as_float, trial, format_trial(trial, sizeof trial, count, letter, value))) {
+    if (reads_back(value, as_float, trial, write_decimals(trial, sizeof trial, value, letter, count))) {
       return static_cast<std::int16_t>(count);
     }
   }

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,10 +116,10 @@ const char* plain_letter(std::int8_t code, const void* value, std::string_view s
 
 // The display without printf: the number with the fewest decimals under the
 // conversion letter, then the trailing text, in engineering form where an
-// exponent letter appears. std::to_chars writes printf's digits for the same
-// precision; only an exponent's 'E' would differ in case, and a number with
-// an exponent is rewritten from the value anyway. A number under 'e' or 'E'
-// always holds one, so it goes straight to its engineering form.
+// exponent letter appears. Only an exponent's 'E' would differ in case from
+// printf's text, and a number with an exponent is rewritten from the value
+// anyway. A number under 'e' or 'E' always holds one, so it goes straight to
+// its engineering form.
 bool format_plain_floating(std::int8_t code, const void* value, std::string_view spec, const char* letter,
                            DisplayParts& parts) {
   if (*letter == 'e' || *letter == 'E') return rewrite_engineering(code, value, spec.data(), parts);
@@ -131,10 +130,7 @@ bool format_plain_floating(std::int8_t code, const void* value, std::string_view
   if (code == kDouble && (*letter == 'f' || *letter == 'F')) {
     write_fewest_fixed(number, parts.number);  // a fixed text holds no exponent letter
   } else {
-    const std::chars_format form =
-        *letter == 'g' || *letter == 'G' ? std::chars_format::general : std::chars_format::fixed;
-    const int decimals = fewest_decimals(number, code == kFloat, *letter);
-    *std::to_chars(parts.number, parts.number + kNumberSize - 1, number, form, decimals).ptr = '\0';
+    write_decimals(parts.number, kNumberSize, number, *letter, fewest_decimals(number, code == kFloat, *letter));
     if (holds_exponent_letter(parts.number)) return rewrite_engineering(code, value, spec.data(), parts);
   }
   if (holds_exponent_letter(parts.after)) return rewrite_engineering(code, value, spec.data(), parts);
