@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/streams.hpp"
-#include "taper/report_run.hpp"
+#include "report/run.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = ::memfd_create("batch", 0);

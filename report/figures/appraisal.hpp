@@ -1,0 +1,73 @@
+// How far a measured bore can be trusted, and how it stands against a
+// standard and its tolerance: the uncertainty of the angle by first-order
+// propagation, the deviation from the standard and the verdict.
+#ifndef REPORT_FIGURES_APPRAISAL_HPP
+#define REPORT_FIGURES_APPRAISAL_HPP
+
+#include "report/figures/geometry.hpp"
+
+namespace taper {
+
+// What the bore is held to.
+struct Criteria {
+  double u_depth;     // standard uncertainty of one depth reading, in the readings' unit
+  double u_diameter;  // and of one sphere diameter
+  bool u_depth_default = true;
+  bool u_diameter_default = true;
+  double r_depth = 0;     // correlation between the two depths, -1 to 1
+  double r_diameter = 0;  // and between the two diameters
+  double coverage = 2;    // k of the expanded uncertainty
+  const StandardTaper* standard = nullptr;
+  bool has_tolerance = false;
+  double low = 0, high = 0;  // the deviation allowed, seconds of arc on the included angle
+};
+
+// The instruments' defaults for readings in `unit`.
+Criteria default_criteria(const Unit& unit);
+
+enum class Verdict { none, conforms, does_not_conform, in_doubt };
+
+// The verdict's text: "conforms", "does not conform", "in doubt"; nullptr
+// for none.
+const char* verdict_name(Verdict verdict);
+
+struct Judgement {
+  Verdict verdict = Verdict::none;
+  bool upper = false;   // in doubt: the limit that the uncertainty straddles is the upper one
+  double limit = 0;     // in doubt: that limit, seconds of arc
+  double shrink = 0;    // in doubt: how far U would have to shrink to decide, seconds of arc
+};
+
+// The rule of conformity with a stated uncertainty: a deviation `deviation`
+// with expanded uncertainty `U` conforms when low <= deviation - U and
+// deviation + U <= high, does not conform when deviation + U < low or
+// deviation - U > high, and is in doubt otherwise.
+Judgement judge(double deviation, double U, double low, double high);
+
+struct Appraisal {
+  double u_half_angle;      // seconds of arc
+  double U_included_angle;  // seconds of arc, k times 2 u
+  double U_per_unit;        // of the taper on diameter, k times 2 u / cos^2
+  double budget_depths;     // the depths' share of u^2, NaN when u is 0
+  double budget_diameters;  // and the sphere diameters'
+  bool within_uncertainty[kNearestCount];  // each nearest standard lies within U of the bore
+  // With a standard:
+  double standard_included_angle;  // degrees
+  double deviation;                // seconds of arc on the included angle, bore minus standard
+  double per_unit_deviation;       // taper on diameter, bore minus standard
+  double gauge_line_depth;         // where the bore's diameter is the gauge diameter; NaN where unknown
+  Judgement judgement;             // with a tolerance
+};
+
+// Appraises a bore that has a report (no failure).
+Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit, const Criteria& criteria);
+
+// The standard's gauge diameter in `unit`.
+double gauge_diameter(const StandardTaper& standard, const Unit& unit);
+
+inline constexpr double kArcSecondsPerRadian = 648000 / 3.14159265358979323846;
+inline constexpr double kMillimetresPerInch = 25.4;
+
+}  // namespace taper
+
+#endif  // REPORT_FIGURES_APPRAISAL_HPP

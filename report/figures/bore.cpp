@@ -1,0 +1,108 @@
+#include "report/figures/bore.hpp"
+
+#include <limits>
+
+#include "report/figures/fields.hpp"
+
+namespace taper {
+
+Bore figure(const Row& row, const Context& context) {
+  Bore bore{row, measure(row.readings), {}, {}};
+  bore.report = describe(row.readings, bore.measurement, context.unit);
+  if (bore.report.failure == nullptr) {
+    bore.appraisal = appraise(bore.measurement, bore.report, context.unit, context.criteria);
+  }
+  return bore;
+}
+
+// Records a row's numeric figures into a group, in the row's order; every
+// other field keeps its place, so that a group's CSV row lines up.
+struct FieldMeans {
+  std::array<Group::Figure, Group::kMaxFigures>& figures;
+  std::size_t& count;
+  std::size_t next = 0;
+  void place(const char* name, Group::Kind kind, double value, bool has) {
+    if (next == figures.size()) return;  // never: the tests hold every field of a row
+    if (next == count) figures[count++] = {name, kind, 0, 0, 0};
+    Group::Figure& f = figures[next++];
+    if (has) {
+      // Equal readings keep their value: a sum would add its rounding.
+      if (f.count == 0) f.first = value;
+      if (value != f.first) f.first = std::numeric_limits<double>::quiet_NaN();
+      f.sum += value;
+      ++f.count;
+    }
+  }
+  void text(const char* name, std::string_view) { place(name, Group::Kind::text, 0, false); }
+  void number(const char* name, double value) { place(name, Group::Kind::figure, value, true); }
+  void none(const char* name) { place(name, Group::Kind::figure, 0, false); }
+  void boolean(const char* name, bool) { place(name, Group::Kind::other, 0, false); }
+  void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) {
+    place("nearest", Group::Kind::other, 0, false);
+  }
+};
+
+void Group::add(const Bore& bore, const Context& context) {
+  if (n_ == 0) id_ = bore.row.id;
+  ++n_;
+  for_each_field(bore, context, FieldMeans{figures_, count_});
+  const double x = bore.report.included_angle;
+  const double step = x - mean_;
+  mean_ += step / static_cast<double>(n_);
+  squares_ += step * (x - mean_);
+  sum_u_ += bore.appraisal.u_half_angle;
+}
+
+void Group::clear() {
+  n_ = 0;
+  id_.clear();
+  count_ = 0;
+  mean_ = squares_ = sum_u_ = 0;
+}
+
+double Group::s_included_angle() const {
+  return n_ > 1 ? std::sqrt(squares_ / static_cast<double>(n_ - 1)) * 3600 : 0;
+}
+
+double Group::U_included_angle(const Context& context) const {
+  // What repeating does not reduce, the mean u of one reading, and the
+  // scatter of the mean, s / sqrt(n).
+  const double n = static_cast<double>(n_);
+  const double u_reading = 2 * sum_u_ / n, s = s_included_angle();
+  return context.criteria.coverage * std::sqrt(u_reading * u_reading + s * s / n);
+}
+
+Judgement Group::judgement(const Context& context) const {
+  const Criteria& c = context.criteria;
+  if (c.standard == nullptr || !c.has_tolerance) return {};
+  return judge(deviation(context), U_included_angle(context), c.low, c.high);
+}
+
+double Group::deviation(const Context& context) const {
+  const StandardTaper* standard = context.criteria.standard;
+  return standard != nullptr ? (mean_ - included_angle_of(standard->per_foot)) * 3600 : 0;
+}
+
+void Spread::add(double x) {
+  if (count == 0 || x < smallest) smallest = x;
+  if (count == 0 || x > largest) largest = x;
+  sum += x;
+  ++count;
+}
+
+void Tally::add(const Bore& bore) {
+  spread_.add(bore.report.included_angle);
+  row_verdict_ = bore.appraisal.judgement.verdict;
+}
+
+void Tally::close(const Group& group, const Context& context) {
+  if (group.size() == 0) return;
+  ++verdicts_[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict_)];
+}
+
+int Tally::status() const {
+  if (failed_ || refused_ > 0) return 1;
+  return count(Verdict::does_not_conform) > 0 || count(Verdict::in_doubt) > 0 ? 3 : 0;
+}
+
+}  // namespace taper

@@ -1,0 +1,128 @@
+// Everything computed from a bore's readings, and from a batch of them:
+// pure, without options or I/O.
+#ifndef REPORT_FIGURES_BORE_HPP
+#define REPORT_FIGURES_BORE_HPP
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "report/figures/appraisal.hpp"
+#include "report/figures/geometry.hpp"
+
+namespace taper {
+
+// What every bore of a run is measured in and held to.
+struct Context {
+  const Unit& unit;
+  const Criteria& criteria;
+};
+
+// One bore's readings as a source gives them.
+struct Row {
+  std::string_view id;  // the row's id, or its line number; "1" for a single bore
+  std::size_t line;     // where the row starts in its file; 0 for a single bore
+  SphereReadings readings;
+};
+
+// One bore with everything that is reported of it.
+struct Bore {
+  Row row;
+  Measurement measurement;
+  Report report;
+  Appraisal appraisal;
+};
+
+// Measures, describes and appraises a row; report.failure says why a bore
+// has no figures.
+Bore figure(const Row& row, const Context& context);
+
+// Consecutive rows of a batch with one id: repeated readings of one bore,
+// reported by the mean of each figure. Holds one group at a time.
+class Group {
+ public:
+  void add(const Bore& bore, const Context& context);
+  void clear();
+  std::size_t size() const { return n_; }
+  const std::string& id() const { return id_; }
+
+  // Of the included angle: the mean, degrees; the experimental standard
+  // deviation s, seconds of arc; and the expanded uncertainty of the mean,
+  // k sqrt((2 mean u)^2 + s^2 / n), seconds of arc.
+  double mean_included_angle() const { return mean_; }
+  double s_included_angle() const;
+  double U_included_angle(const Context& context) const;
+  // The mean's deviation from the standard, seconds of arc; 0 without one.
+  double deviation(const Context& context) const;
+  // The verdict on the mean, with the group's uncertainty.
+  Judgement judgement(const Context& context) const;
+
+  enum class Kind { figure, text, other };  // a number (or none), a text, a flag or a list
+  struct Figure {
+    const char* name;
+    Kind kind;
+    double sum;
+    std::size_t count;  // the rows that have the figure
+    double first;       // their common value, or NaN once two differ
+    double mean() const { return std::isnan(first) ? sum / static_cast<double>(count) : first; }
+  };
+  std::span<const Figure> figures() const { return {figures_.data(), count_}; }
+  // Room for every field of a row.
+  static constexpr std::size_t kMaxFigures = 48;
+
+ private:
+  std::string id_;
+  std::size_t n_ = 0;
+  std::array<Figure, kMaxFigures> figures_{};  // every field of a row, in its order
+  std::size_t count_ = 0;
+  friend struct FieldMeans;
+  double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does
+  double sum_u_ = 0;               // of the rows' u of the half angle, seconds of arc
+};
+
+// The smallest, mean and largest included angle of a batch's bores.
+struct Spread {
+  std::size_t count = 0;
+  double smallest = 0, largest = 0, sum = 0;
+  void add(double x);
+  double mean() const { return sum / static_cast<double>(count); }
+};
+
+// What a run has read and reported, and the exit status that follows.
+class Tally {
+ public:
+  void read() { ++read_; }
+  void refuse() { ++refused_; }
+  // A bore reported, before the group it belongs to is closed.
+  void add(const Bore& bore);
+  // A group closed: its verdict counts once, the group's own when it holds
+  // two rows or more, else its row's.
+  void close(const Group& group, const Context& context);
+  // A failure that is not a row's: the input could not be read, a file
+  // not written.
+  void fail() { failed_ = true; }
+
+  std::size_t rows_read() const { return read_; }
+  std::size_t refused() const { return refused_; }
+  std::size_t count(Verdict v) const { return verdicts_[static_cast<int>(v)]; }
+  const std::size_t (&verdicts() const)[4] { return verdicts_; }
+  const Spread& spread() const { return spread_; }
+
+  // 1 when a row was refused or the run failed; else 3 when a bore does not
+  // conform or is in doubt; else 0.
+  int status() const;
+
+ private:
+  std::size_t read_ = 0, refused_ = 0;
+  std::size_t verdicts_[4] = {};
+  Verdict row_verdict_ = Verdict::none;  // the last row's
+  Spread spread_;
+  bool failed_ = false;
+};
+
+}  // namespace taper
+
+#endif  // REPORT_FIGURES_BORE_HPP

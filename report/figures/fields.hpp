@@ -1,0 +1,99 @@
+// The machine schema: the fields of a bore's row in order, the same for
+// CSV and JSON, and the fields of a group's row, the means of a bore's.
+#ifndef REPORT_FIGURES_FIELDS_HPP
+#define REPORT_FIGURES_FIELDS_HPP
+
+#include <cmath>
+#include <string_view>
+
+#include "report/figures/bore.hpp"
+
+namespace taper {
+
+// Each field is handed to the caller's visitor by its kind: text, number,
+// boolean, the nearest standards, or none for a figure that the bore does
+// not have.
+// The fields of a row in order, each written by the caller's writer:
+// `none` stands for a figure that the bore does not have, `maybe` for one
+// that is NaN when it has none.
+template <typename Visitor>
+void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
+  const Unit& unit = context.unit;
+  const Criteria& c = context.criteria;
+  const Measurement& m = bore.measurement;
+  const Report& r = bore.report;
+  const Appraisal& a = bore.appraisal;
+  const bool parallel = r.per_unit == 0;
+  const bool standard = c.standard != nullptr;
+  write.text("id", bore.row.id);
+  write.text("unit", unit.name);
+  write.number("d1", bore.row.readings.small_diameter);
+  write.number("h1", bore.row.readings.small_depth);
+  write.number("d2", bore.row.readings.large_diameter);
+  write.number("h2", bore.row.readings.large_depth);
+  write.number("half_angle_deg", m.half_angle);
+  write.number("included_angle_deg", m.included_angle);
+  write.number("ratio", m.ratio);
+  write.number("taper_per_unit", r.per_unit);
+  parallel ? write.none("one_in") : write.number("one_in", r.one_in);
+  unit.inch ? write.number("taper_per_foot", r.per_foot) : write.none("taper_per_foot");
+  write.number("face_diameter", r.face_diameter);
+  write.number("contact_depth_small", r.contact_depth_small);
+  write.number("contact_depth_large", r.contact_depth_large);
+  write.boolean("widens", r.widens);
+  write.number("depth_sensitivity_arcsec", r.depth_seconds);
+  write.number("diameter_sensitivity_arcsec", r.diameter_seconds);
+  write.nearest(r.nearest, a.within_uncertainty);
+  write.number("u_half_angle_arcsec", a.u_half_angle);
+  write.number("U_included_angle_arcsec", a.U_included_angle);
+  write.number("coverage", c.coverage);
+  write.number("u_depth", c.u_depth);
+  write.number("u_diameter", c.u_diameter);
+  write.number("r_depth", c.r_depth);
+  write.number("r_diameter", c.r_diameter);
+  std::isnan(a.budget_depths) ? write.none("budget_depths") : write.number("budget_depths", a.budget_depths);
+  std::isnan(a.budget_diameters) ? write.none("budget_diameters")
+                                 : write.number("budget_diameters", a.budget_diameters);
+  write.number("U_taper_per_unit", a.U_per_unit);
+  standard ? write.text("standard", c.standard->name) : write.none("standard");
+  standard ? write.number("standard_included_angle_deg", a.standard_included_angle)
+           : write.none("standard_included_angle_deg");
+  standard ? write.number("deviation_arcsec", a.deviation) : write.none("deviation_arcsec");
+  std::isnan(a.gauge_line_depth) ? write.none("gauge_line_depth")
+                                 : write.number("gauge_line_depth", a.gauge_line_depth);
+  c.has_tolerance ? write.number("tolerance_low_arcsec", c.low) : write.none("tolerance_low_arcsec");
+  c.has_tolerance ? write.number("tolerance_high_arcsec", c.high) : write.none("tolerance_high_arcsec");
+  const char* verdict = verdict_name(a.judgement.verdict);
+  verdict != nullptr ? write.text("verdict", verdict) : write.none("verdict");
+}
+
+// A group's fields in a row's order: its id, unit, standard and verdict,
+// the mean of each figure (none where no row has it) and the group's own
+// expanded uncertainty. A flag or the nearest standards have no mean: a
+// JSON object leaves them out, a CSV row leaves them empty.
+template <typename Visitor>
+void for_each_group_field(const Group& group, const Context& context, Visitor&& write, bool csv) {
+  const Judgement judgement = group.judgement(context);
+  const StandardTaper* standard = context.criteria.standard;
+  for (const Group::Figure& f : group.figures()) {
+    const std::string_view name = f.name;
+    if (name == "id") continue;  // the caller writes it first
+    if (name == "unit") {
+      write.text(f.name, context.unit.name);
+    } else if (name == "standard") {
+      standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
+    } else if (name == "verdict") {
+      judgement.verdict != Verdict::none ? write.text(f.name, verdict_name(judgement.verdict)) : write.none(f.name);
+    } else if (name == "U_included_angle_arcsec") {
+      write.number(f.name, group.U_included_angle(context));
+    } else if (f.kind == Group::Kind::figure) {
+      f.count > 0 ? write.number(f.name, f.mean()) : write.none(f.name);
+    } else if (csv) {
+      name == "nearest" ? (write.none("nearest"), write.none("nearest_difference_arcsec")) : write.none(f.name);
+    }
+  }
+}
+
+}  // namespace taper
+
+#endif  // REPORT_FIGURES_FIELDS_HPP

@@ -1,0 +1,80 @@
+// Reads a batch file as CSV, one record at a time, in constant memory.
+#ifndef REPORT_INPUT_CSV_READER_HPP
+#define REPORT_INPUT_CSV_READER_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taper {
+
+// Records as RFC 4180 has them: fields separated by commas, a field in
+// double quotes may hold commas, line breaks and doubled quotes, and lines
+// end with LF or CR LF. Blank lines and lines that begin with '#' are
+// skipped. A record is known by the line it starts on.
+class CsvReader {
+ public:
+  enum class Status {
+    record,            // a record was read
+    too_long,          // the record ran past kMaxRecord bytes; its line was skipped
+    unclosed_quote,    // the input ended inside a quoted field
+    text_after_quote,  // a closing quote was followed by more than blanks; its line was skipped
+    end,               // no more records
+    read_error,        // the file could not be read
+  };
+
+  // The longest record, in bytes, that the reader holds.
+  static constexpr std::size_t kMaxRecord = 64 * 1024;
+
+  // Reads the file open at `fd`. Before it waits for more input it flushes
+  // `output`, when given, so that what is reported of the rows read so far
+  // reaches its reader first.
+  explicit CsvReader(int fd, std::FILE* output = nullptr) : fd_(fd), output_(output) {}
+
+  // Reads the next record, or says why there is none.
+  Status next();
+
+  std::size_t line() const { return record_line_; }
+  // The bytes of the file taken so far.
+  std::uint64_t consumed() const { return read_ - static_cast<std::uint64_t>(end_ - next_); }
+  // Why the file could not be read (an errno), after Status::read_error.
+  int failure() const { return failure_; }
+  std::size_t size() const { return starts_.size(); }
+  // The text of field i of the record (which may hold any byte, NUL too).
+  std::string_view field(std::size_t i) const {
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size() - 1;
+    return std::string_view(text_).substr(starts_[i], end - starts_[i]);
+  }
+
+ private:
+  int get() {
+    if (next_ == end_ && !refill()) return EOF;
+    return static_cast<unsigned char>(*next_++);
+  }
+  int peek() {
+    if (next_ == end_ && !refill()) return EOF;
+    return static_cast<unsigned char>(*next_);
+  }
+  bool refill();
+  bool at_line_end(int c);  // consumes the LF of a CR LF
+  void skip_line();
+
+  int fd_;
+  std::FILE* output_;
+  int failure_ = 0;  // errno of a read that failed, or 0
+  std::uint64_t read_ = 0;  // bytes read from the file
+  char buffer_[64 * 1024];
+  const char* next_ = buffer_;
+  const char* end_ = buffer_;
+  std::size_t line_ = 1;  // the physical line being read
+  std::size_t record_line_ = 0;
+  std::string text_;                // the fields, each ended by a NUL
+  std::vector<std::size_t> starts_;  // where each field begins in text_
+};
+
+}  // namespace taper
+
+#endif  // REPORT_INPUT_CSV_READER_HPP

@@ -1,0 +1,366 @@
+#include "report/input/options.hpp"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <span>
+#include <string_view>
+
+#include "report/escape.hpp"
+#include "report/input/reading.hpp"
+
+namespace taper {
+
+const char* const kHelp =
+    "Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"
+    "Measure a female taper with two precision spheres and report it in full.\n"
+    "\n"
+    "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
+    "H2 the large sphere's. Without them taper-report asks for each, with a\n"
+    "default; an empty reply keeps it. A reply must be a whole decimal number.\n"
+    "\n"
+    "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
+    "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
+    "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2\n"
+    "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
+    "                       printable inspection record); with csv, json or html\n"
+    "                       the title and prompts go to standard error\n"
+    "  -o, --output=FILE    write the report into FILE instead of standard output\n"
+    "      --operator=NAME  who measured, and\n"
+    "      --part=TEXT      what was measured, for the record\n"
+    "      --date=DATE      the record's date, ISO 8601 (default SOURCE_DATE_EPOCH\n"
+    "                       or now)\n"
+    "\n"
+    "The uncertainty of the angle, by first-order propagation:\n"
+    "      --u-depth=U      standard uncertainty of one depth reading\n"
+    "                       (default 0.0001 in, 0.002 mm)\n"
+    "      --u-diameter=U   standard uncertainty of one sphere diameter\n"
+    "                       (default 0.00005 in, 0.001 mm)\n"
+    "      --r-depth=R      correlation between the two depths, -1 to 1 (default 0)\n"
+    "      --r-diameter=R   correlation between the two diameters (default 0)\n"
+    "      --coverage=K     coverage factor of the expanded uncertainty (default 2)\n"
+    "\n"
+    "Holding the bore to a standard:\n"
+    "      --standard=NAME  compare with this standard taper (any letter case)\n"
+    "      --list-standards show the standard tapers and exit\n"
+    "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
+    "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
+    "\n"
+    "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
+    "                       as SVG into FILE\n"
+    "\n"
+    "      --no-edit        read plain lines at a terminal too, without line editing\n"
+    "  -q, --quiet          no progress line on long batches\n"
+    "\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Rows of a batch in a row with one id are repeated readings of one bore, also\n"
+    "reported by their mean. Use -- before readings that start with '-':\n"
+    "taper-report -- 0.5 -2 0.75 -3\n"
+    "\n"
+    "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
+    "or a write error; 2 a usage error; 3 a bore that does not conform or is in\n"
+    "doubt.\n";
+
+namespace {
+
+// Long options without a short form.
+enum : int {
+  kUDepth = 256,
+  kUDiameter,
+  kRDepth,
+  kRDiameter,
+  kCoverage,
+  kStandard,
+  kListStandards,
+  kTolerance,
+  kSvg,
+  kNoEdit,
+  kOperator,
+  kPart,
+  kDate,
+};
+
+constexpr option kLongOptions[] = {
+    {"batch", required_argument, nullptr, 'b'},
+    {"format", required_argument, nullptr, 'f'},
+    {"unit", required_argument, nullptr, 'u'},
+    {"u-depth", required_argument, nullptr, kUDepth},
+    {"u-diameter", required_argument, nullptr, kUDiameter},
+    {"r-depth", required_argument, nullptr, kRDepth},
+    {"r-diameter", required_argument, nullptr, kRDiameter},
+    {"coverage", required_argument, nullptr, kCoverage},
+    {"standard", required_argument, nullptr, kStandard},
+    {"list-standards", no_argument, nullptr, kListStandards},
+    {"tolerance", required_argument, nullptr, kTolerance},
+    {"svg", required_argument, nullptr, kSvg},
+    {"no-edit", no_argument, nullptr, kNoEdit},
+    {"output", required_argument, nullptr, 'o'},
+    {"operator", required_argument, nullptr, kOperator},
+    {"part", required_argument, nullptr, kPart},
+    {"date", required_argument, nullptr, kDate},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// An option's value chosen by name from a table.
+template <typename T>
+struct Choice {
+  const char* name;
+  T value;
+};
+constexpr Choice<Format> kFormats[] = {
+    {"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}, {"html", Format::html}};
+constexpr Choice<const Unit*> kUnits[] = {{"in", &kInch}, {"mm", &kMillimetre}};
+
+// The value named `text`, or an error that lists the names: "invalid WHAT
+// 'x' (choose a, b or c)".
+template <typename T>
+bool choose(const char* what, std::string_view text, std::span<const Choice<T>> choices, T& value,
+            std::string& error) {
+  std::string names;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (text == choices[i].name) {
+      value = choices[i].value;
+      return true;
+    }
+    names += i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ";
+    names += choices[i].name;
+  }
+  error = std::string("invalid ") + what + " " + quoted(text) + " (choose " + names + ")";
+  return false;
+}
+
+// The options as written, where their meaning depends on others (the unit
+// gives the instruments' defaults) or waits for the whole command line.
+struct Given {
+  const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr,
+             *coverage = nullptr, *standard = nullptr, *tolerance = nullptr;
+  bool help = false, version = false, list_standards = false;
+};
+
+// The text has the pattern's shape: 'd' a digit, 's' a sign, any other
+// character itself.
+bool shaped(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i], p = pattern[i];
+    if (p == 'd' ? !(c >= '0' && c <= '9') : p == 's' ? !(c == '+' || c == '-') : c != p) return false;
+  }
+  return true;
+}
+
+// A date, or a date and a time with or without its offset, as ISO 8601
+// writes them: 2026-12-22, 2026-12-22T14:05, 2026-12-22T14:05:00Z,
+// 2026-12-22T14:05:00+01:00.
+bool is_iso_date(std::string_view text) {
+  for (const char* pattern : {"dddd-dd-dd", "dddd-dd-ddTdd:dd", "dddd-dd-ddTdd:dd:dd", "dddd-dd-ddTdd:ddZ",
+                              "dddd-dd-ddTdd:dd:ddZ", "dddd-dd-ddTdd:dds:dd", "dddd-dd-ddTdd:dd:dds:dd"}) {
+    if (shaped(text, pattern)) return true;
+  }
+  return false;
+}
+
+// The time of the run, ISO 8601 in UTC: SOURCE_DATE_EPOCH when set, so that
+// a record can be made again byte for byte, or now.
+bool date_of_run(std::string& date, std::string& error) {
+  std::time_t when = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*epoch == '\0' || *end != '\0' || errno != 0 || seconds < 0) {
+      error = "invalid SOURCE_DATE_EPOCH " + quoted(epoch) + " (seconds since 1970)";
+      return false;
+    }
+    when = static_cast<std::time_t>(seconds);
+  }
+  std::tm utc{};
+  char text[64];
+  if (::gmtime_r(&when, &utc) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+    error = "the date of the run is beyond the calendar";
+    return false;
+  }
+  date = text;
+  return true;
+}
+
+// The option's value as a number in [low, high], or an error.
+bool number_in(const char* option, const char* text, double low, double high, const char* range, double& value,
+               std::string& error) {
+  const Reading reading = parse_reading(text);
+  if (reading.kind == ReadingKind::number && reading.value >= low && reading.value <= high) {
+    value = reading.value;
+    return true;
+  }
+  error = std::string("invalid ") + option + " " + quoted(text) + " (" + range + ")";
+  return false;
+}
+
+// "T" for plus or minus T, or "LOW:HIGH", in seconds of arc.
+bool tolerance_of(const char* text, Criteria& c, std::string& error) {
+  const std::string value = text;
+  const std::size_t colon = value.find(':');
+  const char* const kWhat = "a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH";
+  double low, high;
+  if (colon == std::string::npos) {
+    if (!number_in("--tolerance", text, 0, HUGE_VAL, kWhat, high, error)) return false;
+    low = -high;
+  } else {
+    const Reading l = parse_reading(value.substr(0, colon)), h = parse_reading(value.substr(colon + 1));
+    if (l.kind != ReadingKind::number || h.kind != ReadingKind::number || l.value > h.value) {
+      error = "invalid --tolerance " + quoted(text) + " (" + kWhat + ")";
+      return false;
+    }
+    low = l.value;
+    high = h.value;
+  }
+  c.has_tolerance = true;
+  c.low = low;
+  c.high = high;
+  return true;
+}
+
+// The option that getopt_long just refused, as the user wrote it: a long
+// one from its argument, without its value, a short one by its letter.
+std::string refused(char** argv, bool is_long) {
+  if (!is_long) return std::string("-") + static_cast<char>(optopt);
+  const std::string text = argv[optind - 1];
+  return text.substr(0, text.find('='));
+}
+
+// One option that getopt_long returned; false with an error.
+bool take(int c, const char* value, char** argv, Options& o, Given& given, std::string& error) {
+  switch (c) {
+    case kUDepth: given.u_depth = value; return true;
+    case kUDiameter: given.u_diameter = value; return true;
+    case kRDepth: given.r_depth = value; return true;
+    case kRDiameter: given.r_diameter = value; return true;
+    case kCoverage: given.coverage = value; return true;
+    case kStandard: given.standard = value; return true;
+    case kTolerance: given.tolerance = value; return true;
+    case kListStandards: given.list_standards = true; return true;
+    case 'h': given.help = true; return true;
+    case 'V': given.version = true; return true;
+    case kSvg: o.svg = value; return true;
+    case kNoEdit: o.no_edit = true; return true;
+    case 'q': o.quiet = true; return true;
+    case 'o': o.output = value; return true;
+    case 'b': o.batch = value; return true;
+    case kOperator: o.record.operator_name = value; return true;
+    case kPart: o.record.part = value; return true;
+    case kDate:
+      if (!is_iso_date(value)) {
+        error = "invalid --date " + quoted(value) + " (ISO 8601, such as 2026-12-22T14:05:00Z)";
+        return false;
+      }
+      o.record.date = value;
+      return true;
+    case 'f': return choose<Format>("format", value, kFormats, o.format, error);
+    case 'u': return choose<const Unit*>("unit", value, kUnits, o.unit, error);
+    case ':':
+      error = "option " + quoted(refused(argv, std::strncmp(argv[optind - 1], "--", 2) == 0)) + " requires an argument";
+      return false;
+    default:
+      // An unknown long option leaves optopt 0.
+      error = "unrecognized option " + quoted(refused(argv, optopt == 0));
+      return false;
+  }
+}
+
+// The getopt loop alone: each option taken as it is written, the operands
+// after them.
+bool scan(int argc, char** argv, Options& o, Given& given, std::string& error) {
+  optind = 0;  // a fresh scan, also when called again
+  opterr = 0;  // the messages are taper-report's own
+  for (int c; (c = getopt_long(argc, argv, ":b:f:u:o:qhV", kLongOptions, nullptr)) != -1;) {
+    if (!take(c, optarg != nullptr ? optarg : "", argv, o, given, error)) return false;
+  }
+  o.readings.assign(argv + optind, argv + argc);
+  return true;
+}
+
+// The instruments' values, the standard and the tolerance, once the unit is
+// known: the unit's defaults unless given.
+bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::string& error) {
+  c = default_criteria(unit);
+  const char* const kUncertainty = "a standard uncertainty of 0 or more";
+  const char* const kCorrelation = "a correlation from -1 to 1";
+  if (given.u_depth != nullptr) {
+    if (!number_in("--u-depth", given.u_depth, 0, HUGE_VAL, kUncertainty, c.u_depth, error)) return false;
+    c.u_depth_default = false;
+  }
+  if (given.u_diameter != nullptr) {
+    if (!number_in("--u-diameter", given.u_diameter, 0, HUGE_VAL, kUncertainty, c.u_diameter, error)) return false;
+    c.u_diameter_default = false;
+  }
+  if (given.r_depth != nullptr && !number_in("--r-depth", given.r_depth, -1, 1, kCorrelation, c.r_depth, error)) {
+    return false;
+  }
+  if (given.r_diameter != nullptr &&
+      !number_in("--r-diameter", given.r_diameter, -1, 1, kCorrelation, c.r_diameter, error)) {
+    return false;
+  }
+  if (given.coverage != nullptr) {
+    const char* const kCoverage = "a coverage factor greater than 0";
+    if (!number_in("--coverage", given.coverage, 0, HUGE_VAL, kCoverage, c.coverage, error)) return false;
+    if (!(c.coverage > 0)) {
+      error = "invalid --coverage " + quoted(given.coverage) + " (" + kCoverage + ")";
+      return false;
+    }
+  }
+  if (given.standard != nullptr) {
+    c.standard = find_standard(given.standard);
+    if (c.standard == nullptr) {
+      error = "unknown standard " + quoted(given.standard) + " (see --list-standards)";
+      return false;
+    }
+  }
+  if (given.tolerance == nullptr) return true;
+  if (c.standard == nullptr) {
+    error = "--tolerance needs --standard";
+    return false;
+  }
+  return tolerance_of(given.tolerance, c, error);
+}
+
+// The operands: none, or the four readings, and not with --batch.
+bool check_operands(const Options& o, std::string& error) {
+  if (o.batch != nullptr && !o.readings.empty()) {
+    error = "readings as arguments cannot go with --batch";
+  } else if (!o.readings.empty() && o.readings.size() != 4) {
+    error = "expected 4 readings (D1 H1 D2 H2), not " + std::to_string(o.readings.size());
+  }
+  return error.empty();
+}
+
+Options::Mode mode_of(const Given& given) {
+  if (given.help) return Options::Mode::help;
+  if (given.version) return Options::Mode::version;
+  if (given.list_standards) return Options::Mode::list_standards;
+  return Options::Mode::report;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(int argc, char** argv) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  Given given;
+  if (!scan(argc, argv, o, given, parsed.error)) return parsed;
+  o.mode = mode_of(given);
+  if (o.mode != Options::Mode::report) return parsed;
+  if (o.record.date.empty() && !date_of_run(o.record.date, parsed.error)) return parsed;
+  if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;
+  check_operands(o, parsed.error);
+  return parsed;
+}
+
+}  // namespace taper

@@ -1,0 +1,43 @@
+// taper-report's command line, resolved once into what the run needs.
+#ifndef REPORT_INPUT_OPTIONS_HPP
+#define REPORT_INPUT_OPTIONS_HPP
+
+#include <string>
+#include <vector>
+
+#include "report/figures/appraisal.hpp"
+#include "report/figures/geometry.hpp"
+#include "report/writers/writer.hpp"
+
+namespace taper {
+
+struct Options {
+  enum class Mode { report, help, version, list_standards };
+  Mode mode = Mode::report;
+  const Unit* unit = &kInch;
+  Format format = Format::text;      // of the report on standard output (or --output)
+  const char* batch = nullptr;       // the batch file, "-" for standard input
+  const char* svg = nullptr;         // the drawing's file
+  const char* output = nullptr;      // the report's file instead of standard output
+  RecordHeader record;               // who, what and when; the date from --date, SOURCE_DATE_EPOCH or now
+  Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
+  bool no_edit = false;  // plain lines at a terminal too
+  bool quiet = false;    // no progress line on long batches
+  std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // what is wrong with the command line, or empty
+};
+
+// Reads the options with getopt_long, GNU style: options and operands in any
+// order, "--" ends the options (so a negative depth can follow it).
+ParsedOptions parse_options(int argc, char** argv);
+
+// What --help shows.
+extern const char* const kHelp;
+
+}  // namespace taper
+
+#endif  // REPORT_INPUT_OPTIONS_HPP

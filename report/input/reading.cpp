@@ -1,0 +1,58 @@
+#include "report/input/reading.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace taper {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the decimal number that starts at `p`, before `end`, or
+// nullptr when none does.
+const char* end_of_decimal(const char* p, const char* end) {
+  const auto digits_from = [&](const char* q) {
+    while (q < end && is_digit(*q)) ++q;
+    return q;
+  };
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  const char* q = digits_from(p);
+  std::size_t count = static_cast<std::size_t>(q - p);
+  if (q < end && *q == '.') {
+    const char* decimals = q + 1;
+    q = digits_from(decimals);
+    count += static_cast<std::size_t>(q - decimals);
+  }
+  if (count == 0) return nullptr;
+  if (q < end && (*q == 'e' || *q == 'E')) {
+    const char* exponent = q + 1;
+    if (exponent < end && (*exponent == '+' || *exponent == '-')) ++exponent;
+    const char* exponent_end = digits_from(exponent);
+    if (exponent_end == exponent) return nullptr;  // "1e" is no number: strtod would read 1
+    q = exponent_end;
+  }
+  return q;
+}
+
+}  // namespace
+
+Reading parse_reading(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin < end && is_blank(*begin)) ++begin;
+  while (end > begin && is_blank(end[-1])) --end;
+  if (end == begin) return {ReadingKind::empty, 0};
+  if (end_of_decimal(begin, end) != end) return {ReadingKind::not_number, 0};
+  // The grammar is checked, so strtod reads exactly these characters, from
+  // a copy that ends where they do.
+  const std::string number(begin, end);
+  const double value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value)) return {ReadingKind::not_number, 0};
+  return {ReadingKind::number, value};
+}
+
+}  // namespace taper

@@ -1,0 +1,32 @@
+// Strict readings for taper-report: a reply or a field is a reading only
+// when the whole of it is one finite decimal number, so that a typo is
+// refused instead of becoming a default.
+#ifndef REPORT_INPUT_READING_HPP
+#define REPORT_INPUT_READING_HPP
+
+#include <string>
+#include <string_view>
+
+namespace taper {
+
+enum class ReadingKind {
+  number,      // one finite decimal number, in `value`
+  empty,       // nothing but blanks
+  not_number,  // anything else: letters, a comma, hexadecimal, inf, nan, 1e999
+};
+
+struct Reading {
+  ReadingKind kind;
+  double value;
+};
+
+// Reads `text` as a reading: after leading and trailing
+// blanks, an optional sign, digits with an optional '.', at least one digit,
+// and an optional exponent, converted as strtod converts it. "+0.5", ".5" and
+// "6e-1" are numbers; "12abc", "1,234", "0x10", "inf", "nan" and "1e999" are
+// not, and neither is a text that holds a NUL.
+Reading parse_reading(std::string_view text);
+
+}  // namespace taper
+
+#endif  // REPORT_INPUT_READING_HPP

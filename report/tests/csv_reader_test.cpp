@@ -1,0 +1,80 @@
+#include "report/input/csv_reader.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace taper {
+namespace {
+
+// What the reader made of a whole file: one line per record or refusal,
+// "LINE: field|field|..." or "LINE: !status".
+std::vector<std::string> read_all(const std::string& file) {
+  const int fd = ::memfd_create("batch", 0);
+  EXPECT_EQ(::write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd);
+  std::vector<std::string> seen;
+  for (CsvReader::Status s; (s = reader.next()) != CsvReader::Status::end;) {
+    std::string row = std::to_string(reader.line()) + ":";
+    if (s == CsvReader::Status::record) {
+      for (std::size_t i = 0; i < reader.size(); ++i) {
+        row += i == 0 ? " " : "|";
+        row += reader.field(i);
+      }
+    } else {
+      row += " !" + std::to_string(static_cast<int>(s));
+    }
+    seen.push_back(row);
+    if (s == CsvReader::Status::read_error) break;
+  }
+  ::close(fd);
+  return seen;
+}
+
+constexpr int kTooLong = static_cast<int>(CsvReader::Status::too_long);
+constexpr int kUnclosed = static_cast<int>(CsvReader::Status::unclosed_quote);
+constexpr int kAfterQuote = static_cast<int>(CsvReader::Status::text_after_quote);
+
+TEST(CsvReader, RecordsByTheLineTheyStartOn) {
+  struct Case {
+    int line;
+    std::string file;
+    std::vector<std::string> records;
+  };
+  const Case kCases[] = {
+      {__LINE__, "a,1,2\nb,3,4\n", {"1: a|1|2", "2: b|3|4"}},
+      {__LINE__, "a,1\r\nb,2", {"1: a|1", "2: b|2"}},  // CR LF, no last line end
+      {__LINE__, "\n# note, with a comma\n  \na,1\n\n", {"4: a|1"}},  // blank, comment and blanks-only lines
+      {__LINE__, "\"x, \"\"y\"\"\",1\n", {"1: x, \"y\"|1"}},
+      {__LINE__, "\"two\nlines\",1\nb,2\n", {"1: two\nlines|1", "3: b|2"}},  // a record spans lines 1 and 2
+      {__LINE__, "\"\",,\n", {"1: ||"}},  // empty fields, quoted or not
+      {__LINE__, "\"a\" ,1\n", {"1: a|1"}},  // blanks after a closing quote
+      {__LINE__, "\"a\"b,1\nc,2\n", {"1: !" + std::to_string(kAfterQuote), "2: c|2"}},
+      {__LINE__, "a,1\n\"open,2\nc,3\n", {"1: a|1", "2: !" + std::to_string(kUnclosed)}},
+      {__LINE__, "a\"b,1\n", {"1: a\"b|1"}},  // a quote inside a plain field is text
+      {__LINE__, std::string("a\0b,1\n", 6), {std::string("1: a\0b|1", 8)}},  // a NUL is a byte like any
+      {__LINE__, "#only a comment", {}},
+      {__LINE__, std::string(70000, 'x') + ",1\nb,2\n", {"1: !" + std::to_string(kTooLong), "2: b|2"}},
+      {__LINE__, std::string(CsvReader::kMaxRecord, 'x') + "\nb,2\n",
+       {"1: " + std::string(CsvReader::kMaxRecord, 'x'), "2: b|2"}},  // the longest that is held
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(read_all(c.file), c.records);
+  }
+}
+
+TEST(CsvReader, RecordsPastOneBufferOfInput) {
+  std::string file;
+  for (int i = 1; i <= 20000; ++i) file += "\"id " + std::to_string(i) + "\",0.5,2,0.75,1\r\n";
+  const std::vector<std::string> seen = read_all(file);
+  ASSERT_EQ(seen.size(), 20000u);
+  EXPECT_EQ(seen[12345], "12346: id 12346|0.5|2|0.75|1");
+}
+
+}  // namespace
+}  // namespace taper

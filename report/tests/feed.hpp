@@ -1,0 +1,52 @@
+// Bores figured from readings, and a writer fed by hand as the run feeds it.
+#ifndef REPORT_TESTS_FEED_HPP
+#define REPORT_TESTS_FEED_HPP
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/figures/bore.hpp"
+#include "report/writers/writer.hpp"
+
+namespace taper::testing {
+
+inline Bore bore_of(std::string_view id, const SphereReadings& readings, const Context& context,
+                    std::size_t line = 0) {
+  return figure({id, line, readings}, context);
+}
+
+class Feed {
+ public:
+  Feed(Format format, const Context& context, bool batch = false)
+      : run_{context, batch, "batch.csv", record_}, writer_(make_writer(format, run_)) {
+    writer_->begin(out_);
+  }
+  Feed& bore(const Bore& bore) {
+    writer_->bore(out_, bore);
+    return *this;
+  }
+  Feed& group(const Group& group) {
+    writer_->group(out_, group);
+    return *this;
+  }
+  Feed& refused(std::size_t line, std::string_view why) {
+    writer_->refused(out_, line, why);
+    return *this;
+  }
+  // Everything written, the writer's end included.
+  std::string end(const Tally& tally = {}) {
+    writer_->end(out_, tally);
+    return out_;
+  }
+
+ private:
+  RecordHeader record_{"2026-12-22T08:00:00Z"};
+  RunInfo run_;
+  std::unique_ptr<Writer> writer_;
+  std::string out_;
+};
+
+}  // namespace taper::testing
+
+#endif  // REPORT_TESTS_FEED_HPP

@@ -1,0 +1,123 @@
+#include "report/escape.hpp"
+#include "report/input/csv_reader.hpp"
+#include "report/tests/feed.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace taper {
+namespace {
+
+const Criteria kInchCriteria = default_criteria(kInch);
+const Criteria kMillimetreCriteria = default_criteria(kMillimetre);
+const Context kInches{kInch, kInchCriteria};
+const Context kMillimetres{kMillimetre, kMillimetreCriteria};
+
+using testing::Feed;
+
+Bore bore_of(std::string_view id, const SphereReadings& readings, const Context& context = kInches) {
+  return testing::bore_of(id, readings, context);
+}
+
+TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
+  const Bore morse = bore_of("bore \"7\"\n\xff", {0.600, 1.6982, 0.675, 0.1588});
+  const std::string line = Feed(Format::json, kInches).bore(morse).end();
+  ASSERT_EQ(line.find('\n'), line.size() - 1);  // one object, one line
+  const nlohmann::json j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["id"], "bore \"7\"\n\xef\xbf\xbd");
+  EXPECT_EQ(j["unit"], "in");
+  // Every figure reads back as the very double the report holds.
+  EXPECT_EQ(j["d1"].get<double>(), 0.600);
+  EXPECT_EQ(j["half_angle_deg"].get<double>(), morse.measurement.half_angle);
+  EXPECT_EQ(j["ratio"].get<double>(), morse.measurement.ratio);
+  EXPECT_EQ(j["taper_per_foot"].get<double>(), morse.report.per_foot);
+  EXPECT_EQ(j["face_diameter"].get<double>(), morse.report.face_diameter);
+  EXPECT_EQ(j["contact_depth_large"].get<double>(), morse.report.contact_depth_large);
+  EXPECT_EQ(j["diameter_sensitivity_arcsec"].get<double>(), morse.report.diameter_seconds);
+  EXPECT_EQ(j["widens"], false);
+  ASSERT_EQ(j["nearest"].size(), 3u);
+  EXPECT_EQ(j["nearest"][0]["name"], "Morse 2");
+  // 2.8614622 deg measured, 2 atan(0.59941 / 24) = 2.8613771 deg for Morse 2.
+  EXPECT_NEAR(j["nearest"][0]["difference_arcsec"].get<double>(), 0.3064, 1e-4);
+  const char* const kKeys[] = {"id", "unit", "d1", "h1", "d2", "h2", "half_angle_deg", "included_angle_deg",
+                               "ratio", "taper_per_unit", "one_in", "taper_per_foot", "face_diameter",
+                               "contact_depth_small", "contact_depth_large", "widens", "depth_sensitivity_arcsec",
+                               "diameter_sensitivity_arcsec", "nearest", "u_half_angle_arcsec",
+                               "U_included_angle_arcsec", "coverage", "u_depth", "u_diameter", "r_depth", "r_diameter",
+                               "budget_depths", "budget_diameters", "U_taper_per_unit", "standard",
+                               "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
+                               "tolerance_low_arcsec", "tolerance_high_arcsec", "verdict"};
+  std::size_t at = 0;
+  for (const char* key : kKeys) {  // these keys, in this order
+    const std::size_t found = line.find(std::string("\"") + key + "\":", at);
+    EXPECT_NE(found, std::string::npos) << key;
+    at = found;
+  }
+  EXPECT_EQ(j.size(), std::size(kKeys));
+}
+
+TEST(JsonRow, FiguresThatABoreHasNot) {
+  std::string line = Feed(Format::json, kInches).bore(bore_of("p", {0.5, 2, 0.5, 1})).end();  // parallel
+  nlohmann::json j = nlohmann::json::parse(line);
+  EXPECT_TRUE(j["one_in"].is_null());
+  EXPECT_EQ(j["taper_per_unit"].get<double>(), 0);
+  line = Feed(Format::json, kMillimetres).bore(bore_of("m", {12.7, 50.8, 19.05, 25.4}, kMillimetres)).end();
+  j = nlohmann::json::parse(line);
+  EXPECT_TRUE(j["taper_per_foot"].is_null());
+  EXPECT_EQ(j["unit"], "mm");
+}
+
+TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
+  // An empty id still takes its column; the nearest name holds a comma.
+  const std::string out = Feed(Format::csv, kMillimetres).bore(bore_of("", {0.5, 2, 0.5, 1}, kMillimetres)).end();
+  const int fd = ::memfd_create("csv", 0);
+  ASSERT_EQ(::write(fd, out.data(), out.size()), static_cast<ssize_t>(out.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd);
+  ASSERT_EQ(reader.next(), CsvReader::Status::record);
+  ASSERT_EQ(reader.size(), 40u);
+  EXPECT_EQ(reader.field(0), "id");
+  EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
+  EXPECT_EQ(reader.field(39), "s_included_angle_arcsec");
+  ASSERT_EQ(reader.next(), CsvReader::Status::record);
+  ASSERT_EQ(reader.size(), 40u);
+  const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
+  for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
+  EXPECT_EQ(reader.field(15), "false");
+  EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
+  EXPECT_EQ(reader.field(37), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(38), "1");
+  EXPECT_EQ(reader.next(), CsvReader::Status::end);
+  ::close(fd);
+}
+
+TEST(TextReport, StandardsInTheTablesOrderAndOnlyNearOnesCalledNearest) {
+  // A bore of Jacobs 6's taper, 0.6229 per foot: Morse 4 follows it, then
+  // Morse 4-1/2 and Morse 7 tie at 0.6240 and the earlier in the table wins,
+  // though both were listed before nearer ones pushed them down.
+  const double tangent = 0.6229 / 24, sine = tangent / std::sqrt(1 + tangent * tangent);
+  const Bore b = bore_of("t", {0.5, 3, 0.6, 2.95 - 0.05 / sine});
+  ASSERT_EQ(b.report.failure, nullptr);
+  std::string out = Feed(Format::text, kInches).bore(b).end();
+  const std::size_t first = out.find("  Jacobs 6 "), second = out.find("  Morse 4 "),
+                    third = out.find("  Morse 4-1/2 ");
+  ASSERT_NE(third, std::string::npos) << out;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_EQ(out.find("  Morse 7 "), std::string::npos);
+  EXPECT_NE(out.find("\nNearest standard tapers "), std::string::npos);
+
+  const Bore steep = bore_of("s", {0.5, 1.375, 0.75, 1});  // sine 0.5: 60 degrees included
+  ASSERT_EQ(steep.report.failure, nullptr);
+  out = Feed(Format::text, kInches).bore(steep).end();
+  EXPECT_NE(out.find("\nNo standard taper within 0.5 deg; the nearest are:\n"), std::string::npos);
+  EXPECT_EQ(out.find("Nearest standard tapers"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace taper

@@ -1,0 +1,85 @@
+#include "report/escape.hpp"
+#include "report/figures/fields.hpp"
+#include "report/writers/wording.hpp"
+#include "report/writers/writer.hpp"
+
+namespace taper {
+
+namespace {
+
+struct JsonFields {
+  std::string& out;
+  void key(std::string_view name) {
+    if (out.back() != '{') out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+  }
+  void text(const char* name, std::string_view value) {
+    key(name);
+    append_json_string(out, value);
+  }
+  void number(const char* name, double value) {
+    key(name);
+    append_number(out, value);
+  }
+  void none(const char* name) {
+    key(name);
+    out += "null";
+  }
+  void boolean(const char* name, bool value) {
+    key(name);
+    append_boolean(out, value);
+  }
+  void nearest(const NearStandard (&list)[kNearestCount], const bool (&within)[kNearestCount]) {
+    key("nearest");
+    out += '[';
+    for (int i = 0; i < kNearestCount; ++i) {
+      if (i > 0) out += ',';
+      out += '{';
+      text("name", list[i].standard->name);
+      number("included_angle_deg", list[i].included_angle);
+      number("difference_arcsec", list[i].included_angle_difference * 3600);
+      boolean("within_uncertainty", within[i]);
+      out += '}';
+    }
+    out += ']';
+  }
+};
+
+// JSON Lines: one object per bore, with every field of the schema in
+// figures/fields.hpp under its name (a figure the bore has not is null;
+// "nearest" is a list of {name, included_angle_deg, difference_arcsec,
+// within_uncertainty}); and after a group's rows one object for the group,
+// {"group":true, "id", "n", the means of the figures, the group's own
+// U_included_angle_arcsec and verdict, s_included_angle_arcsec}.
+class JsonWriter final : public Writer {
+ public:
+  explicit JsonWriter(const RunInfo& run) : context_(run.context) {}
+
+  void bore(std::string& out, const Bore& bore) override {
+    out += '{';
+    for_each_field(bore, context_, JsonFields{out});
+    out += "}\n";
+  }
+
+  void group(std::string& out, const Group& group) override {
+    out += "{\"group\":true,\"id\":";
+    append_json_string(out, group.id());
+    out += ",\"n\":";
+    out += std::to_string(group.size());
+    JsonFields json{out};
+    for_each_group_field(group, context_, json, false);
+    json.number("s_included_angle_arcsec", group.s_included_angle());
+    out += "}\n";
+  }
+
+ private:
+  const Context& context_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> make_json_writer(const RunInfo& run) { return std::make_unique<JsonWriter>(run); }
+
+}  // namespace taper

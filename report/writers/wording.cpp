@@ -1,0 +1,92 @@
+#include "report/writers/wording.hpp"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace taper {
+
+void append_format(std::string& out, const char* format, ...) {
+  char line[512];  // most lines hold a number or two of the report
+  std::va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (length < 0) return;
+  if (static_cast<std::size_t>(length) < sizeof line) {
+    out.append(line, static_cast<std::size_t>(length));
+    return;
+  }
+  // A long text or a figure of hundreds of digits: format again at its length.
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(length) + 1);
+  va_start(args, format);
+  std::vsnprintf(out.data() + start, static_cast<std::size_t>(length) + 1, format, args);
+  va_end(args);
+  out.resize(start + static_cast<std::size_t>(length));
+}
+
+void append_number(std::string& out, double x) {
+  char text[32];  // the longest shortest double is 24 characters: "-2.2250738585072014e-308"
+  const auto [end, error] = std::to_chars(text, text + sizeof text, x);
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
+std::string shortest(double x) {
+  std::string text;
+  append_number(text, x);
+  return text;
+}
+
+void append_boolean(std::string& out, bool b) { out += b ? "true" : "false"; }
+
+std::string plain(double x) {
+  char text[64];
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, x);
+    if (std::strtod(text, nullptr) == x) break;
+  }
+  return text;
+}
+
+std::string fixed(double x, int decimals, bool sign) {
+  std::string text;
+  append_format(text, sign ? "%+.*f" : "%.*f", decimals, x + 0.0);
+  return text;
+}
+
+std::string general(double x, int digits, bool sign) {
+  std::string text;
+  append_format(text, sign ? "%+.*g" : "%.*g", digits, x + 0.0);
+  return text;
+}
+
+std::string seconds(double arcsec, const char* mark) { return fixed(arcsec, 1, true) + mark; }
+
+std::string tolerance_text(const Criteria& c, const Phrasing& phrasing) {
+  return seconds(c.low, phrasing.second) + " to " + seconds(c.high, phrasing.second);
+}
+
+std::string verdict_sentence(double deviation, double U, const Judgement& j, const Criteria& c,
+                             const Phrasing& phrasing) {
+  const std::string measured = seconds(deviation, phrasing.second) + " \u00b1 " + fixed(U, 1) + phrasing.second;
+  switch (j.verdict) {
+    case Verdict::conforms:
+      return measured + " lies within " + tolerance_text(c, phrasing);
+    case Verdict::does_not_conform: {
+      const bool upper = deviation > c.high;
+      return measured + " lies beyond the " + (upper ? "upper" : "lower") + " limit " +
+             seconds(upper ? c.high : c.low, phrasing.second);
+    }
+    case Verdict::in_doubt:
+      return measured + " straddles the " + (j.upper ? "upper" : "lower") + " limit " +
+             seconds(j.limit, phrasing.second) + phrasing.pause + "U would have to shrink by " + fixed(j.shrink, 1) +
+             phrasing.second + " to decide";
+    case Verdict::none:
+      break;
+  }
+  return "";
+}
+
+}  // namespace taper

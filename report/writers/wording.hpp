@@ -1,0 +1,56 @@
+// How the writers put figures and verdicts into words: the one printf-style
+// appender, the number forms, the verdict's sentence. Pure: each returns or
+// appends text.
+#ifndef REPORT_WRITERS_WORDING_HPP
+#define REPORT_WRITERS_WORDING_HPP
+
+#include <string>
+
+#include "report/figures/appraisal.hpp"
+
+namespace taper {
+
+// Appends printf-style text of any length. Each format is a literal that
+// the compiler checks against its arguments.
+[[gnu::format(printf, 2, 3)]] void append_format(std::string& out, const char* format, ...);
+
+// The shortest text that reads back as the same double.
+void append_number(std::string& out, double x);
+std::string shortest(double x);
+
+void append_boolean(std::string& out, bool b);
+
+// A value the user gave, in fixed decimals, as few as show it exactly:
+// 0.00005, not 5e-05.
+std::string plain(double x);
+
+// `decimals` fixed decimals, with the sign when `sign`; a negative zero
+// shows as zero.
+std::string fixed(double x, int decimals, bool sign = false);
+
+// At most `digits` significant digits, as %g writes them.
+std::string general(double x, int digits = 6, bool sign = false);
+
+// Seconds of arc with their sign and one decimal, and the mark: +1.5".
+std::string seconds(double arcsec, const char* mark = "\"");
+
+// How a verdict's sentence is set: the mark of a second of arc, and what
+// parts its two clauses when it has two.
+struct Phrasing {
+  const char* second;
+  const char* pause;
+};
+inline constexpr Phrasing kPlainText{"\"", ";\n                      "};
+inline constexpr Phrasing kTypeset{"\u2033", "; "};
+
+// The tolerance's limits: -10.0" to +10.0".
+std::string tolerance_text(const Criteria& criteria, const Phrasing& phrasing);
+
+// Why the verdict is what it is: "+1.2" ± 5.0" lies within -10.0" to
+// +10.0"", or beyond a limit, or straddling one; empty for none.
+std::string verdict_sentence(double deviation, double U, const Judgement& judgement, const Criteria& criteria,
+                             const Phrasing& phrasing);
+
+}  // namespace taper
+
+#endif  // REPORT_WRITERS_WORDING_HPP

@@ -1,0 +1,73 @@
+// One writer per output format behind one small interface. The run hands
+// each writer the bores, groups and refused rows as they come and appends
+// what the writer returns to that writer's output.
+#ifndef REPORT_WRITERS_WRITER_HPP
+#define REPORT_WRITERS_WRITER_HPP
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/figures/bore.hpp"
+
+namespace taper {
+
+enum class Format { text, csv, json, html, svg };
+
+// Who and what the record is of, and when.
+struct RecordHeader {
+  std::string date;                    // ISO 8601
+  const char* operator_name = nullptr;  // nullptr when not given
+  const char* part = nullptr;           // nullptr when not given
+};
+
+// What every writer of a run knows from its start.
+struct RunInfo {
+  const Context& context;
+  bool batch;               // a file of rows, not a single bore
+  std::string_view source;  // the batch's name as messages show it
+  const RecordHeader& record;
+};
+
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  // Before the first row: the CSV header.
+  virtual void begin(std::string& out) { (void)out; }
+  // A reported row, as it comes.
+  virtual void bore(std::string& out, const Bore& bore) = 0;
+  // A group of two rows or more, after its rows.
+  virtual void group(std::string& out, const Group& group) {
+    (void)out;
+    (void)group;
+  }
+  // A refused row, after its message.
+  virtual void refused(std::string& out, std::size_t line, std::string_view why) {
+    (void)out;
+    (void)line;
+    (void)why;
+  }
+  // After the last row: a batch's summary, the record's page, the drawing.
+  virtual void end(std::string& out, const Tally& tally) {
+    (void)out;
+    (void)tally;
+  }
+};
+
+// The writer of a format: the only place that chooses one by its format.
+std::unique_ptr<Writer> make_writer(Format format, const RunInfo& run);
+
+// The standard tapers as a text table, for --list-standards.
+std::string standards_table(const Unit& unit);
+
+// Each format's writer, for make_writer.
+std::unique_ptr<Writer> make_text_writer(const RunInfo& run);
+std::unique_ptr<Writer> make_csv_writer(const RunInfo& run);
+std::unique_ptr<Writer> make_json_writer(const RunInfo& run);
+std::unique_ptr<Writer> make_html_writer(const RunInfo& run);
+std::unique_ptr<Writer> make_svg_writer(const RunInfo& run);
+
+}  // namespace taper
+
+#endif  // REPORT_WRITERS_WRITER_HPP
