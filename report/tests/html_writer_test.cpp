@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -131,6 +132,32 @@ TEST(HtmlRecord, BatchSummaryNamesRefusedRows) {
   EXPECT_EQ(find(page, "//h:ul[@class='refused']/h:li"), std::vector<std::string>{"Line 2: 'x' is not a number"});
   EXPECT_EQ(find(page, "//h:section[@class='bore']").size(), 2u);  // a block for each bore reported
   EXPECT_EQ(find(page, "//*[local-name()='svg']").size(), 3u);                     // the run chart and two sections
+}
+
+// An id of any length is written whole into the record and the drawings,
+// and every page and drawing stays well-formed XML.
+TEST(HtmlRecord, LongIdsKeepEveryPageWellFormed) {
+  const std::string drawing = ::testing::TempDir() + "taper-long-" + std::to_string(::getpid()) + ".svg";
+  for (const std::size_t length : {2000u, 60000u}) {
+    SCOPED_TRACE(length);
+    const std::string id(length, 'A');
+    const std::string row = id + ",0.6,1.6982,0.675,0.1588\n";
+    const auto batch = run_program(TAPER_REPORT_PATH, row + row,
+                                   "-f html --date 2026-01-01 --batch - --standard 'Morse 2' --svg '" + drawing + "'");
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    const std::vector<std::string> ids = find(batch.out, "//h:table[@class='bores']/h:tbody/h:tr/h:td[1]");
+    ASSERT_EQ(ids.size(), 3u);  // two rows and their group
+    EXPECT_EQ(ids[0], id);
+    std::ifstream chart(drawing, std::ios::binary);
+    const std::string svg((std::istreambuf_iterator<char>(chart)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(find(svg, "/*").empty()) << "the run chart";
+    // Each bore's section names it whole.
+    const std::vector<std::string> texts = find(batch.out, "//*[local-name()='svg']/*[local-name()='text'][2]");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Bore " + id + ". Readings in in; drawn 1 in = 200 user units. "
+                                                     "taper-report " TAPER_VERSION),
+              2);
+  }
+  std::remove(drawing.c_str());
 }
 
 }  // namespace

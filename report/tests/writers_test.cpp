@@ -1,4 +1,5 @@
 #include "report/escape.hpp"
+#include "report/figures/fields.hpp"
 #include "report/input/csv_reader.hpp"
 #include "report/tests/feed.hpp"
 
@@ -6,7 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -117,6 +120,102 @@ TEST(TextReport, StandardsInTheTablesOrderAndOnlyNearOnesCalledNearest) {
   out = Feed(Format::text, kInches).bore(steep).end();
   EXPECT_NE(out.find("\nNo standard taper within 0.5 deg; the nearest are:\n"), std::string::npos);
   EXPECT_EQ(out.find("Nearest standard tapers"), std::string::npos);
+}
+
+// The schema's field names, in order, as the visitor sees them.
+struct SchemaNames {
+  std::vector<std::string> names;
+  void text(const char* name, std::string_view) { names.emplace_back(name); }
+  void number(const char* name, double) { names.emplace_back(name); }
+  void none(const char* name) { names.emplace_back(name); }
+  void boolean(const char* name, bool) { names.emplace_back(name); }
+  void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) { names.emplace_back("nearest"); }
+};
+
+std::vector<std::string> csv_fields(const std::string& line) {
+  const int fd = ::memfd_create("csv", 0);
+  EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd);
+  std::vector<std::string> fields;
+  if (reader.next() == CsvReader::Status::record) {
+    for (std::size_t i = 0; i < reader.size(); ++i) fields.emplace_back(reader.field(i));
+  }
+  ::close(fd);
+  return fields;
+}
+
+// The same bores through every writer: each names every field of the
+// schema, and a group's row lines up with a bore's.
+TEST(Writers, EveryFormatWritesTheWholeSchema) {
+  Criteria criteria = default_criteria(kInch);
+  criteria.standard = &standard_tapers()[2];  // Morse 2
+  criteria.has_tolerance = true;
+  criteria.low = -10;
+  criteria.high = 10;
+  const Context context{kInch, criteria};
+  const Bore bores[] = {bore_of("A1", {0.6, 1.6982, 0.675, 0.1588}, context),
+                        bore_of("A1", {0.6, 1.6990, 0.675, 0.1588}, context),
+                        bore_of("B,\"2\"", {0.6, 1.7, 0.675, 0.16}, context)};
+  Group group;
+  group.add(bores[0], context);
+  group.add(bores[1], context);
+  Tally tally;
+  const auto feed = [&](Format format) {
+    Feed writer(format, context, true);
+    writer.bore(bores[0]).bore(bores[1]).group(group).bore(bores[2]).refused(9, "'x' is not a number");
+    return writer.end(tally);
+  };
+
+  SchemaNames schema;
+  for_each_field(bores[0], context, schema);
+  std::vector<std::string> columns;
+  for (const std::string& name : schema.names) {
+    columns.push_back(name);
+    if (name == "nearest") columns.emplace_back("nearest_difference_arcsec");
+  }
+  columns.insert(columns.end(), {"group", "n", "s_included_angle_arcsec"});
+
+  const std::string csv = feed(Format::csv);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(csv.substr(start, end - start + 1));
+  }
+  ASSERT_EQ(lines.size(), 5u) << csv;  // the header, two rows, their group, a row
+  EXPECT_EQ(csv_fields(lines[0]), columns);
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(csv_fields(lines[i]).size(), columns.size()) << lines[i];
+  EXPECT_EQ(csv_fields(lines[3])[0], "A1");
+  EXPECT_EQ(csv_fields(lines[4])[0], "B,\"2\"");
+
+  const std::string json = feed(Format::json);
+  std::vector<nlohmann::json> objects;
+  for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
+    objects.push_back(nlohmann::json::parse(json.substr(start, end - start)));
+  }
+  ASSERT_EQ(objects.size(), 4u);
+  for (const std::size_t i : {0u, 1u, 3u}) {
+    std::vector<std::string> keys;
+    for (const auto& item : objects[i].items()) keys.push_back(item.key());
+    std::vector<std::string> expected = schema.names;
+    std::sort(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected) << i;
+  }
+  EXPECT_EQ(objects[2]["group"], true);
+  EXPECT_EQ(objects[2]["n"], 2);
+  EXPECT_EQ(objects[2]["id"], "A1");
+
+  const std::string text = feed(Format::text);
+  EXPECT_NE(text.find("\nBore A1 (line 0)\n"), std::string::npos);
+  EXPECT_NE(text.find("\nGroup A1: 2 readings of one bore\n"), std::string::npos);
+  EXPECT_NE(text.find("\nRows reported         0\n"), std::string::npos);  // the tally this test kept
+
+  for (const Format format : {Format::html, Format::svg}) {
+    const std::string page = feed(format);
+    EXPECT_TRUE(page.starts_with(format == Format::html ? "<!DOCTYPE html>" : "<?xml")) << page.substr(0, 40);
+    EXPECT_TRUE(page.ends_with(format == Format::html ? "</html>\n" : "</svg>\n"));
+    EXPECT_NE(page.find("B,&quot;2&quot;"), std::string::npos);
+  }
 }
 
 }  // namespace

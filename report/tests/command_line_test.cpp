@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/input/options.hpp"
+
+namespace taper {
+namespace {
+
+// Splits a command line at its '|' into argv, program name first.
+ParsedOptions parsed(const std::string& line) {
+  std::vector<std::string> words{"taper-report"};
+  for (std::size_t start = 0; start < line.size();) {
+    const std::size_t end = line.find('|', start);
+    words.push_back(line.substr(start, end - start));
+    start = end == std::string::npos ? line.size() : end + 1;
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parse_options(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
+  const struct {
+    int line;
+    const char* args;
+    const char* error;
+  } kRows[] = {
+      {__LINE__, "-f|xml", "invalid format 'xml' (choose text, csv, json or html)"},
+      {__LINE__, "--unit=cm", "invalid unit 'cm' (choose in or mm)"},
+      {__LINE__, "--frobnicate", "unrecognized option '--frobnicate'"},
+      {__LINE__, "-x", "unrecognized option '-x'"},
+      {__LINE__, "--batch", "option '--batch' requires an argument"},
+      {__LINE__, "-f", "option '-f' requires an argument"},
+      {__LINE__, "--u-depth=-1", "invalid --u-depth '-1' (a standard uncertainty of 0 or more)"},
+      {__LINE__, "--r-depth=1.5", "invalid --r-depth '1.5' (a correlation from -1 to 1)"},
+      {__LINE__, "--coverage=0", "invalid --coverage '0' (a coverage factor greater than 0)"},
+      {__LINE__, "--tolerance=5", "--tolerance needs --standard"},
+      {__LINE__, "--standard=Morse 2|--tolerance=5:1",
+       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
+      {__LINE__, "--date=2026-1-1", "invalid --date '2026-1-1' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
+      {__LINE__, "0.6|1.7|0.675", "expected 4 readings (D1 H1 D2 H2), not 3"},
+      {__LINE__, "--batch=x.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --batch"},
+      // The first fault on the line is the one named.
+      {__LINE__, "-f|xml|--unit=cm", "invalid format 'xml' (choose text, csv, json or html)"},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(parsed(row.args).error, row.error);
+  }
+}
+
+TEST(CommandLine, ResolvedOnce) {
+  const ParsedOptions p = parsed(
+      "--date=2026-12-22|-u|mm|-f|json|--u-depth=0|--r-diameter=-1|--tolerance=-10:5|--standard=morse 2|"
+      "--svg=s.svg|-o|out.json|12|50|19|25");
+  ASSERT_EQ(p.error, "");
+  const Options& o = p.options;
+  EXPECT_EQ(o.mode, Options::Mode::report);
+  EXPECT_EQ(o.unit, &kMillimetre);
+  EXPECT_EQ(o.format, Format::json);
+  EXPECT_EQ(o.record.date, "2026-12-22");
+  EXPECT_STREQ(o.svg, "s.svg");
+  EXPECT_STREQ(o.output, "out.json");
+  ASSERT_EQ(o.readings.size(), 4u);
+  EXPECT_STREQ(o.readings[3], "25");
+  // The unit's defaults, except what was given; the tolerance waits for
+  // the standard given after it.
+  EXPECT_EQ(o.criteria.u_depth, 0);
+  EXPECT_FALSE(o.criteria.u_depth_default);
+  EXPECT_EQ(o.criteria.u_diameter, default_criteria(kMillimetre).u_diameter);
+  EXPECT_TRUE(o.criteria.u_diameter_default);
+  EXPECT_EQ(o.criteria.r_diameter, -1);
+  ASSERT_NE(o.criteria.standard, nullptr);
+  EXPECT_STREQ(o.criteria.standard->name, "Morse 2");
+  EXPECT_TRUE(o.criteria.has_tolerance);
+  EXPECT_EQ(o.criteria.low, -10);
+  EXPECT_EQ(o.criteria.high, 5);
+}
+
+TEST(CommandLine, HelpVersionAndTheListNeedNoReadings) {
+  const struct {
+    int line;
+    const char* args;
+    Options::Mode mode;
+  } kRows[] = {
+      {__LINE__, "--help", Options::Mode::help},
+      {__LINE__, "-V", Options::Mode::version},
+      {__LINE__, "--list-standards|-u|mm", Options::Mode::list_standards},
+      // Help wins, and nothing else is checked then.
+      {__LINE__, "--version|--help|--coverage=0", Options::Mode::help},
+      {__LINE__, "0.6|1.7", Options::Mode::report},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.line);
+    const ParsedOptions p = parsed(row.args);
+    EXPECT_EQ(p.options.mode, row.mode);
+    EXPECT_EQ(p.error.empty(), row.mode != Options::Mode::report);
+  }
+}
+
+}  // namespace
+}  // namespace taper
