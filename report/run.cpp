@@ -138,9 +138,7 @@ class Pump {
 };
 
 int report(const Options& options) {
-  // The prompts stay with the user when the report is data or goes to a file.
-  std::FILE* prompts = options.format == Format::text && options.output == nullptr ? stdout : stderr;
-  const std::unique_ptr<Source> source = open_source(options, prompts);
+  const std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
   if (source == nullptr) return 1;
   const Context context{*options.unit, options.criteria};
   const RunInfo run{context, source->batch(), source->name(), options.record};

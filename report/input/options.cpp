@@ -356,6 +356,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   Given given;
   if (!scan(argc, argv, o, given, parsed.error)) return parsed;
   o.mode = mode_of(given);
+  // The prompts stay with the user when the report is data or goes to a file.
+  o.prompts_on_stdout = o.format == Format::text && o.output == nullptr;
   if (o.mode != Options::Mode::report) return parsed;
   if (o.record.date.empty() && !date_of_run(o.record.date, parsed.error)) return parsed;
   if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;

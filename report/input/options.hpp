@@ -21,6 +21,7 @@ struct Options {
   const char* output = nullptr;      // the report's file instead of standard output
   RecordHeader record;               // who, what and when; the date from --date, SOURCE_DATE_EPOCH or now
   Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
+  bool prompts_on_stdout = true;  // the title and prompts share standard output only with a text report
   bool no_edit = false;  // plain lines at a terminal too
   bool quiet = false;    // no progress line on long batches
   std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2
