@@ -8,9 +8,11 @@
 namespace taper {
 namespace {
 
-// Splits a command line at its '|' into argv, program name first.
+// Splits a command line at its '|' into argv, program name first. The
+// options point into argv, so its words live until the next call.
 ParsedOptions parsed(const std::string& line) {
-  std::vector<std::string> words{"taper-report"};
+  static std::vector<std::string> words;
+  words = {"taper-report"};
   for (std::size_t start = 0; start < line.size();) {
     const std::size_t end = line.find('|', start);
     words.push_back(line.substr(start, end - start));
