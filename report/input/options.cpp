@@ -269,8 +269,13 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
       error = "option " + quoted(refused(argv, std::strncmp(argv[optind - 1], "--", 2) == 0)) + " requires an argument";
       return false;
     default:
-      // An unknown long option leaves optopt 0.
-      error = "unrecognized option " + quoted(refused(argv, optopt == 0));
+      // An unknown long option leaves optopt 0; a known one given a value
+      // that it does not take leaves its own code there.
+      if (optopt != 0 && std::strncmp(argv[optind - 1], "--", 2) == 0) {
+        error = "option " + quoted(refused(argv, true)) + " doesn't allow an argument";
+      } else {
+        error = "unrecognized option " + quoted(refused(argv, optopt == 0));
+      }
       return false;
   }
 }

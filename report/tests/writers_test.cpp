@@ -75,6 +75,17 @@ TEST(JsonRow, FiguresThatABoreHasNot) {
   EXPECT_EQ(j["unit"], "mm");
 }
 
+TEST(JsonRow, AnOverflowedFigureIsNull) {
+  Criteria criteria = default_criteria(kInch);
+  criteria.u_depth = 1e300;  // u of the angle beyond any double
+  const Context context{kInch, criteria};
+  const std::string line = Feed(Format::json, context).bore(bore_of("x", {0.6, 1.6982, 0.675, 0.1588}, context)).end();
+  ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+  const nlohmann::json j = nlohmann::json::parse(line);
+  EXPECT_TRUE(j["U_included_angle_arcsec"].is_null());
+  EXPECT_EQ(j["u_depth"].get<double>(), 1e300);
+}
+
 TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   // An empty id still takes its column; the nearest name holds a comma.
   const std::string out = Feed(Format::csv, kMillimetres).bore(bore_of("", {0.5, 2, 0.5, 1}, kMillimetres)).end();

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
 #include "report/writers/wording.hpp"
@@ -19,9 +21,14 @@ struct JsonFields {
     key(name);
     append_json_string(out, value);
   }
+  // JSON has no infinity: a figure that overflowed is null.
   void number(const char* name, double value) {
     key(name);
-    append_number(out, value);
+    if (std::isfinite(value)) {
+      append_number(out, value);
+    } else {
+      out += "null";
+    }
   }
   void none(const char* name) {
     key(name);
