@@ -1,8 +1,8 @@
 // Any bytes as a batch file, held to a standard and a tolerance:
 // taper-report ends with status 0, 1 or 3, writes one
 // valid JSON object per line for each reported row (and for each group of
-// rows), and when it refused a row its last message counts exactly the rows
-// it reported.
+// rows), warns at most once for each reported row, under its line, and when
+// it refused a row its last message counts exactly the rows it reported.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -35,8 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos || !nlohmann::json::accept(out.substr(start, end - start))) std::abort();
     if (!out.substr(start).starts_with("{\"group\":true,")) ++lines;  // a group's mean follows its rows
   }
+  // A reported row's warnings: "taper-report: PATH:LINE: warning: ...".
+  const std::string warning_at = "taper-report: " + path + ":";
+  std::size_t warnings = 0, said = 0;
+  for (std::size_t start = 0, end; start < err.size(); start = end + 1) {
+    end = err.find('\n', start);
+    if (end == std::string_view::npos) std::abort();
+    const std::string_view line = err.substr(start, end - start);
+    const std::size_t digits = line.starts_with(warning_at) ? line.find_first_not_of("0123456789", warning_at.size()) : 0;
+    const bool warning = digits != std::string_view::npos && digits > warning_at.size() &&
+                         line.substr(digits).starts_with(": warning: ");
+    warnings += warning;
+    said += 1;
+  }
+  if (warnings > lines) std::abort();
   if (status == 0 || status == 3) {  // 3: a bore held to Morse 2 that does not conform
-    if (!err.empty()) std::abort();
+    if (said != warnings) std::abort();  // nothing but warnings
   } else if (status == 1) {
     const std::size_t last = err.rfind("taper-report: ", err.size() - 1);
     std::size_t read = 0, reported = 0, refused = 0;

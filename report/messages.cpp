@@ -34,6 +34,8 @@ void say_at(std::string_view where, std::string_view text) {
   line(out);
 }
 
+void warn(std::string_view where, std::string_view text) { say_at(where, "warning: " + std::string(text)); }
+
 void usage_error(std::string_view text) {
   line(text);
   std::fputs("Try 'taper-report --help' for more information.\n", stderr);

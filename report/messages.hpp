@@ -15,6 +15,10 @@ void say(std::string_view text);
 // "taper-report: WHERE: TEXT", or without WHERE when it is empty.
 void say_at(std::string_view where, std::string_view text);
 
+// "taper-report: WHERE: warning: TEXT", or without WHERE when it is empty:
+// readings that cannot be what the user meant, reported all the same.
+void warn(std::string_view where, std::string_view text);
+
 // A usage error, and where to read how it is used.
 void usage_error(std::string_view text);
 

@@ -80,6 +80,11 @@ class Pump {
 
  private:
   void report(const Bore& bore) {
+    // Each row's own warnings, under its place in a batch.
+    for (const std::string& warning : bore.warnings) {
+      progress_.clear();
+      warn(source_.batch() ? source_.where() : "", warning);
+    }
     if (bore.row.id != group_.id()) close_group();
     tally_.add(bore);
     group_.add(bore, context_);
@@ -166,7 +171,7 @@ int run_taper_report(int argc, char** argv) {
       std::puts("taper-report " TAPER_VERSION);
       return finish(kProgram, 0);
     case Options::Mode::list_standards:
-      std::fputs(standards_table(*options.unit).c_str(), stdout);
+      std::fputs(standards_list(options.format, *options.unit).c_str(), stdout);
       return finish(kProgram, 0);
     case Options::Mode::report:
       break;

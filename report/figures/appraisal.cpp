@@ -46,7 +46,8 @@ Judgement judge(double deviation, double U, double low, double high) {
 }
 
 double gauge_diameter(const StandardTaper& standard, const Unit& unit) {
-  return standard.gauge_diameter * (unit.inch ? 1 : kMillimetresPerInch);
+  if (standard.metric) return unit.inch ? standard.gauge_diameter / kMillimetresPerInch : standard.gauge_diameter;
+  return unit.inch ? standard.gauge_diameter : standard.gauge_diameter * kMillimetresPerInch;
 }
 
 Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit, const Criteria& c) {
@@ -74,8 +75,10 @@ Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit,
   a.gauge_line_depth = none;
   if (c.standard == nullptr) return a;
   a.standard_included_angle = included_angle_of(c.standard->per_foot);
-  a.deviation = (report.included_angle - a.standard_included_angle) * 3600;
-  a.per_unit_deviation = report.per_unit - c.standard->per_foot / 12;
+  // A bore that widens has no deviation from a socket's taper: its angle's
+  // magnitude is no narrowing taper's.
+  a.deviation = report.widens ? none : (report.included_angle - a.standard_included_angle) * 3600;
+  a.per_unit_deviation = report.widens ? none : report.per_unit - c.standard->per_foot / 12;
   if (c.standard->gauge_diameter > 0 && report.per_unit > 0) {
     // The bore's diameter falls by 2 tan per unit of depth (rises, where it
     // widens): it equals the gauge diameter at this depth.
@@ -83,7 +86,11 @@ Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit,
     const double slope = report.widens ? -report.per_unit : report.per_unit;
     a.gauge_line_depth = (report.face_diameter - gauge) / slope;
   }
-  if (c.has_tolerance) a.judgement = judge(a.deviation, a.U_included_angle, c.low, c.high);
+  if (report.widens) {
+    a.judgement = kWidensJudgement;
+  } else if (c.has_tolerance) {
+    a.judgement = judge(a.deviation, a.U_included_angle, c.low, c.high);
+  }
   return a;
 }
 

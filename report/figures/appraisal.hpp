@@ -36,7 +36,12 @@ struct Judgement {
   bool upper = false;   // in doubt: the limit that the uncertainty straddles is the upper one
   double limit = 0;     // in doubt: that limit, seconds of arc
   double shrink = 0;    // in doubt: how far U would have to shrink to decide, seconds of arc
+  const char* reason = nullptr;  // does not conform whatever the deviation: why
 };
+
+// The judgement on a bore that widens going in: it does not conform, for a
+// socket narrows going in.
+inline constexpr Judgement kWidensJudgement{Verdict::does_not_conform, false, 0, 0, kWidensWarning};
 
 // The rule of conformity with a stated uncertainty: a deviation `deviation`
 // with expanded uncertainty `U` conforms when low <= deviation - U and
@@ -53,10 +58,10 @@ struct Appraisal {
   bool within_uncertainty[kNearestCount];  // each nearest standard lies within U of the bore
   // With a standard:
   double standard_included_angle;  // degrees
-  double deviation;                // seconds of arc on the included angle, bore minus standard
-  double per_unit_deviation;       // taper on diameter, bore minus standard
+  double deviation;                // seconds of arc on the included angle, bore minus standard; NaN where it widens
+  double per_unit_deviation;       // taper on diameter, bore minus standard; NaN where it widens
   double gauge_line_depth;         // where the bore's diameter is the gauge diameter; NaN where unknown
-  Judgement judgement;             // with a tolerance
+  Judgement judgement;             // with a tolerance, or a bore that widens
 };
 
 // Appraises a bore that has a report (no failure).

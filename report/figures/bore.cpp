@@ -7,10 +7,12 @@
 namespace taper {
 
 Bore figure(const Row& row, const Context& context) {
-  Bore bore{row, measure(row.readings), {}, {}};
+  Bore bore{row, measure(row.readings), {}, {}, {}, {}};
   bore.report = describe(row.readings, bore.measurement, context.unit);
   if (bore.report.failure == nullptr) {
     bore.appraisal = appraise(bore.measurement, bore.report, context.unit, context.criteria);
+    bore.identification = identify(bore.report, context.unit);
+    bore.warnings = warnings_of(bore.report, bore.identification, context.unit);
   }
   return bore;
 }
@@ -37,6 +39,7 @@ struct FieldMeans {
   void number(const char* name, double value) { place(name, Group::Kind::figure, value, true); }
   void none(const char* name) { place(name, Group::Kind::figure, 0, false); }
   void boolean(const char* name, bool) { place(name, Group::Kind::other, 0, false); }
+  void list(const char* name, std::span<const std::string>) { place(name, Group::Kind::other, 0, false); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) {
     place("nearest", Group::Kind::other, 0, false);
   }
@@ -51,6 +54,7 @@ void Group::add(const Bore& bore, const Context& context) {
   mean_ += step / static_cast<double>(n_);
   squares_ += step * (x - mean_);
   sum_u_ += bore.appraisal.u_half_angle;
+  widens_ = widens_ || bore.report.widens;
 }
 
 void Group::clear() {
@@ -58,6 +62,7 @@ void Group::clear() {
   id_.clear();
   count_ = 0;
   mean_ = squares_ = sum_u_ = 0;
+  widens_ = false;
 }
 
 double Group::s_included_angle() const {
@@ -74,13 +79,16 @@ double Group::U_included_angle(const Context& context) const {
 
 Judgement Group::judgement(const Context& context) const {
   const Criteria& c = context.criteria;
-  if (c.standard == nullptr || !c.has_tolerance) return {};
+  if (c.standard == nullptr) return {};
+  if (widens_) return kWidensJudgement;
+  if (!c.has_tolerance) return {};
   return judge(deviation(context), U_included_angle(context), c.low, c.high);
 }
 
 double Group::deviation(const Context& context) const {
   const StandardTaper* standard = context.criteria.standard;
-  return standard != nullptr ? (mean_ - included_angle_of(standard->per_foot)) * 3600 : 0;
+  if (standard == nullptr) return 0;
+  return widens_ ? std::numeric_limits<double>::quiet_NaN() : (mean_ - included_angle_of(standard->per_foot)) * 3600;
 }
 
 void Spread::add(double x) {

@@ -10,8 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "report/figures/appraisal.hpp"
 #include "report/figures/geometry.hpp"
+#include "report/figures/identification.hpp"
 
 namespace taper {
 
@@ -34,6 +37,8 @@ struct Bore {
   Measurement measurement;
   Report report;
   Appraisal appraisal;
+  Identification identification;
+  std::vector<std::string> warnings;  // readings that cannot be what the user meant
 };
 
 // Measures, describes and appraises a row; report.failure says why a bore
@@ -55,9 +60,11 @@ class Group {
   double mean_included_angle() const { return mean_; }
   double s_included_angle() const;
   double U_included_angle(const Context& context) const;
-  // The mean's deviation from the standard, seconds of arc; 0 without one.
+  // The mean's deviation from the standard, seconds of arc; 0 without one,
+  // NaN when a row widens going in.
   double deviation(const Context& context) const;
-  // The verdict on the mean, with the group's uncertainty.
+  // The verdict on the mean, with the group's uncertainty; a group with a
+  // row that widens does not conform.
   Judgement judgement(const Context& context) const;
 
   enum class Kind { figure, text, other };  // a number (or none), a text, a flag or a list
@@ -81,6 +88,7 @@ class Group {
   friend struct FieldMeans;
   double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does
   double sum_u_ = 0;               // of the rows' u of the half angle, seconds of arc
+  bool widens_ = false;            // a row widens going in
 };
 
 // The smallest, mean and largest included angle of a batch's bores.
@@ -109,6 +117,10 @@ class Tally {
   std::size_t refused() const { return refused_; }
   std::size_t count(Verdict v) const { return verdicts_[static_cast<int>(v)]; }
   const std::size_t (&verdicts() const)[4] { return verdicts_; }
+  // The bores that have a verdict.
+  std::size_t judged() const {
+    return count(Verdict::conforms) + count(Verdict::does_not_conform) + count(Verdict::in_doubt);
+  }
   const Spread& spread() const { return spread_; }
 
   // 1 when a row was refused or the run failed; else 3 when a bore does not

@@ -4,6 +4,8 @@
 #define REPORT_FIGURES_FIELDS_HPP
 
 #include <cmath>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "report/figures/bore.hpp"
@@ -11,8 +13,8 @@
 namespace taper {
 
 // Each field is handed to the caller's visitor by its kind: text, number,
-// boolean, the nearest standards, or none for a figure that the bore does
-// not have.
+// boolean, a list of texts, the nearest standards, or none for a figure
+// that the bore does not have.
 // The fields of a row in order, each written by the caller's writer:
 // `none` stands for a figure that the bore does not have, `maybe` for one
 // that is NaN when it has none.
@@ -44,6 +46,12 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   write.number("depth_sensitivity_arcsec", r.depth_seconds);
   write.number("diameter_sensitivity_arcsec", r.diameter_seconds);
   write.nearest(r.nearest, a.within_uncertainty);
+  // The size the bore is, and what cannot be what the user meant.
+  const Identification& id = bore.identification;
+  id.size != nullptr ? write.text("identified", id.size->name) : write.none("identified");
+  id.size != nullptr ? write.number("identified_gauge_line_depth", id.gauge_line_depth)
+                     : write.none("identified_gauge_line_depth");
+  write.list("warnings", std::span<const std::string>(bore.warnings));
   write.number("u_half_angle_arcsec", a.u_half_angle);
   write.number("U_included_angle_arcsec", a.U_included_angle);
   write.number("coverage", c.coverage);
@@ -58,7 +66,7 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   standard ? write.text("standard", c.standard->name) : write.none("standard");
   standard ? write.number("standard_included_angle_deg", a.standard_included_angle)
            : write.none("standard_included_angle_deg");
-  standard ? write.number("deviation_arcsec", a.deviation) : write.none("deviation_arcsec");
+  standard && !std::isnan(a.deviation) ? write.number("deviation_arcsec", a.deviation) : write.none("deviation_arcsec");
   std::isnan(a.gauge_line_depth) ? write.none("gauge_line_depth")
                                  : write.number("gauge_line_depth", a.gauge_line_depth);
   c.has_tolerance ? write.number("tolerance_low_arcsec", c.low) : write.none("tolerance_low_arcsec");
@@ -84,6 +92,8 @@ void for_each_group_field(const Group& group, const Context& context, Visitor&& 
       standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
     } else if (name == "verdict") {
       judgement.verdict != Verdict::none ? write.text(f.name, verdict_name(judgement.verdict)) : write.none(f.name);
+    } else if (name == "deviation_arcsec" && std::isnan(group.deviation(context))) {
+      write.none(f.name);  // a row widens going in
     } else if (name == "U_included_angle_arcsec") {
       write.number(f.name, group.U_included_angle(context));
     } else if (f.kind == Group::Kind::figure) {

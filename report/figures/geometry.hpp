@@ -33,6 +33,11 @@ struct NearStandard {
   double included_angle_difference;  // degrees, reading minus standard
 };
 
+// What a bore that widens going in is warned with: a sphere cannot sit
+// deeper in a socket than a smaller one.
+inline constexpr const char* kWidensWarning =
+    "the large sphere lies deeper than the small one: a bore that widens going in; were the depths swapped?";
+
 // Figures of taper are magnitudes: a bore that widens going in (the large
 // sphere deeper, a negative ratio) is described by the taper it has.
 struct Report {

@@ -1,5 +1,6 @@
 #include "report/figures/standard_tapers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,66 +12,153 @@ namespace {
 // diameter per foot.
 constexpr double per_foot_of_ratio(double diameter, double length) { return 12.0 * diameter / length; }
 
+// A size keeps its family's taper. The gauge diameter of a Jarno size N is
+// N/8 in at the large end; of a metric size N, N mm.
 constexpr StandardTaper kStandardTapers[] = {
-    {"Morse 0", 0.62460, 0.3561, false},
-    {"Morse 1", 0.59858, 0.475, false},
-    {"Morse 2", 0.59941, 0.700, false},
-    {"Morse 3", 0.60235, 0.938, false},
-    {"Morse 4", 0.62326, 1.231, false},
-    {"Morse 4-1/2", 0.6240, 1.500, false},
-    {"Morse 5", 0.63151, 1.748, false},
-    {"Morse 6", 0.62565, 2.494, false},
-    {"Morse 7", 0.62400, 3.270, false},
-    {"Jacobs 0", 0.5915, 0, false},
-    {"Jacobs 1", 0.9251, 0, false},
-    {"Jacobs 2", 0.9786, 0, false},  // the "2 Short" socket has the same taper, shorter
-    {"Jacobs 3", 0.6390, 0, false},
-    {"Jacobs 4", 0.6289, 0, false},
-    {"Jacobs 5", 0.6201, 0, false},
-    {"Jacobs 6", 0.6229, 0, false},
-    {"Jacobs 33", 0.7619, 0, false},
-    {"Brown & Sharpe 1", 0.5020, 0, false},
-    {"Brown & Sharpe 2", 0.5020, 0, false},
-    {"Brown & Sharpe 3", 0.5020, 0, false},
-    {"Brown & Sharpe 4", 0.5024, 0, false},
-    {"Brown & Sharpe 5", 0.5016, 0, false},
-    {"Brown & Sharpe 6", 0.5033, 0, false},
-    {"Brown & Sharpe 7", 0.5015, 0, false},
-    {"Brown & Sharpe 8", 0.5010, 0, false},
-    {"Brown & Sharpe 9", 0.5009, 0, false},
-    {"Brown & Sharpe 10", 0.5161, 0, false},
-    {"Brown & Sharpe 11", 0.5010, 0, false},
-    {"Brown & Sharpe 12", 0.4997, 0, false},
-    {"Brown & Sharpe 13", 0.5002, 0, false},
-    {"Brown & Sharpe 14", 0.5000, 0, false},
-    {"Brown & Sharpe 15", 0.5000, 0, false},
-    {"Jarno (1:20)", 0.600, 0, false},
-    {"Metric, ISO 296 (1:20)", per_foot_of_ratio(1, 20), 0, false},
-    {"Steep taper 7:24", 3.500, 0, false},
-    {"7:24 size 30", 3.500, 1.250, true},
-    {"7:24 size 40", 3.500, 1.750, true},
-    {"7:24 size 50", 3.500, 2.750, true},
-    {"HSK (1:10)", per_foot_of_ratio(1, 10), 0, false},
+    {"Morse 0", 0.62460, 0.3561, false, false, "MT0"},
+    {"Morse 1", 0.59858, 0.475, false, false, "MT1"},
+    {"Morse 2", 0.59941, 0.700, false, false, "MT2"},
+    {"Morse 3", 0.60235, 0.938, false, false, "MT3"},
+    {"Morse 4", 0.62326, 1.231, false, false, "MT4"},
+    {"Morse 4-1/2", 0.6240, 1.500, false, false, "MT4-1/2"},
+    {"Morse 5", 0.63151, 1.748, false, false, "MT5"},
+    {"Morse 6", 0.62565, 2.494, false, false, "MT6"},
+    {"Morse 7", 0.62400, 3.270, false, false, "MT7"},
+    {"Jacobs 0", 0.5915, 0, false, false, "JT0"},
+    {"Jacobs 1", 0.9251, 0, false, false, "JT1"},
+    {"Jacobs 2", 0.9786, 0, false, false, "JT2"},  // the "2 Short" socket has the same taper, shorter
+    {"Jacobs 3", 0.6390, 0, false, false, "JT3"},
+    {"Jacobs 4", 0.6289, 0, false, false, "JT4"},
+    {"Jacobs 5", 0.6201, 0, false, false, "JT5"},
+    {"Jacobs 6", 0.6229, 0, false, false, "JT6"},
+    {"Jacobs 33", 0.7619, 0, false, false, "JT33"},
+    {"Brown & Sharpe 1", 0.5020, 0, false, false, "B&S 1"},
+    {"Brown & Sharpe 2", 0.5020, 0, false, false, "B&S 2"},
+    {"Brown & Sharpe 3", 0.5020, 0, false, false, "B&S 3"},
+    {"Brown & Sharpe 4", 0.5024, 0, false, false, "B&S 4"},
+    {"Brown & Sharpe 5", 0.5016, 0, false, false, "B&S 5"},
+    {"Brown & Sharpe 6", 0.5033, 0, false, false, "B&S 6"},
+    {"Brown & Sharpe 7", 0.5015, 0, false, false, "B&S 7"},
+    {"Brown & Sharpe 8", 0.5010, 0, false, false, "B&S 8"},
+    {"Brown & Sharpe 9", 0.5009, 0, false, false, "B&S 9"},
+    {"Brown & Sharpe 10", 0.5161, 0, false, false, "B&S 10"},
+    {"Brown & Sharpe 11", 0.5010, 0, false, false, "B&S 11"},
+    {"Brown & Sharpe 12", 0.4997, 0, false, false, "B&S 12"},
+    {"Brown & Sharpe 13", 0.5002, 0, false, false, "B&S 13"},
+    {"Brown & Sharpe 14", 0.5000, 0, false, false, "B&S 14"},
+    {"Brown & Sharpe 15", 0.5000, 0, false, false, "B&S 15"},
+    {"Jarno (1:20)", 0.600, 0, false, false, "Jarno"},
+    {"Jarno 2", 0.600, 2 / 8.0, true},
+    {"Jarno 3", 0.600, 3 / 8.0, true},
+    {"Jarno 4", 0.600, 4 / 8.0, true},
+    {"Jarno 5", 0.600, 5 / 8.0, true},
+    {"Jarno 6", 0.600, 6 / 8.0, true},
+    {"Jarno 7", 0.600, 7 / 8.0, true},
+    {"Jarno 8", 0.600, 8 / 8.0, true},
+    {"Jarno 9", 0.600, 9 / 8.0, true},
+    {"Jarno 10", 0.600, 10 / 8.0, true},
+    {"Jarno 11", 0.600, 11 / 8.0, true},
+    {"Jarno 12", 0.600, 12 / 8.0, true},
+    {"Jarno 13", 0.600, 13 / 8.0, true},
+    {"Jarno 14", 0.600, 14 / 8.0, true},
+    {"Jarno 15", 0.600, 15 / 8.0, true},
+    {"Jarno 16", 0.600, 16 / 8.0, true},
+    {"Jarno 17", 0.600, 17 / 8.0, true},
+    {"Jarno 18", 0.600, 18 / 8.0, true},
+    {"Jarno 19", 0.600, 19 / 8.0, true},
+    {"Jarno 20", 0.600, 20 / 8.0, true},
+    {"Metric, ISO 296 (1:20)", per_foot_of_ratio(1, 20), 0, false, false, "1:20"},
+    {"Metric 4", per_foot_of_ratio(1, 20), 4, true, true, "ME4"},
+    {"Metric 6", per_foot_of_ratio(1, 20), 6, true, true, "ME6"},
+    {"Metric 80", per_foot_of_ratio(1, 20), 80, true, true, "ME80"},
+    {"Metric 100", per_foot_of_ratio(1, 20), 100, true, true, "ME100"},
+    {"Metric 120", per_foot_of_ratio(1, 20), 120, true, true, "ME120"},
+    {"Metric 160", per_foot_of_ratio(1, 20), 160, true, true, "ME160"},
+    {"Metric 200", per_foot_of_ratio(1, 20), 200, true, true, "ME200"},
+    {"Steep taper 7:24", 3.500, 0, false, false, "7:24"},
+    {"7:24 size 30", 3.500, 1.250, true, false, "SK30, ISO30, BT30, CAT30, NMTB30"},
+    {"7:24 size 40", 3.500, 1.750, true, false, "SK40, ISO40, BT40, CAT40, NMTB40"},
+    {"7:24 size 50", 3.500, 2.750, true, false, "SK50, ISO50, BT50, CAT50, NMTB50"},
+    {"HSK (1:10)", per_foot_of_ratio(1, 10), 0, false, false, "HSK, 1:10"},
     {"Taper pin, inch", 0.25, 0, false},
-    {"Taper pin, metric (1:50)", per_foot_of_ratio(1, 50), 0, false},
-    {"Pipe thread, NPT (1:16)", 0.750, 0, false},
+    {"Taper pin, metric (1:50)", per_foot_of_ratio(1, 50), 0, false, false, "1:50"},
+    {"Pipe thread, NPT (1:16)", 0.750, 0, false, false, "NPT"},
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Edits of single letters, a swap of two neighbours among them, that make
+// one text the other: "mores2" is one from "morse2".
+std::size_t edits_between(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
+    }
+    before.swap(last);
+    last.swap(row);
+  }
+  return last[b.size()];
+}
+
+// The fewest edits from the key to the standard's name or to one of its aliases.
+std::size_t edits_to(std::string_view key, const StandardTaper& standard) {
+  std::size_t fewest = edits_between(key, match_key(standard.name));
+  for (const std::string_view alias : aliases_of(standard)) fewest = std::min(fewest, edits_between(key, match_key(alias)));
+  return fewest;
+}
 
 }  // namespace
 
 std::span<const StandardTaper> standard_tapers() { return kStandardTapers; }
 
+std::vector<std::string_view> aliases_of(const StandardTaper& standard) {
+  std::vector<std::string_view> aliases;
+  std::string_view rest = standard.aliases;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(", ");
+    aliases.push_back(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+  }
+  return aliases;
+}
+
+std::string match_key(std::string_view name) {
+  std::string key;
+  for (const char c : name) {
+    if (c == ' ' || c == '-' || c == '.') continue;
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
 const StandardTaper* find_standard(std::string_view name) {
+  const std::string key = match_key(name);
   for (const StandardTaper& standard : kStandardTapers) {
-    const std::string_view candidate = standard.name;
-    if (candidate.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; same && i < name.size(); ++i) same = lower(candidate[i]) == lower(name[i]);
-    if (same) return &standard;
+    if (match_key(standard.name) == key) return &standard;
+    for (const std::string_view alias : aliases_of(standard)) {
+      if (match_key(alias) == key) return &standard;
+    }
   }
   return nullptr;
+}
+
+std::vector<const StandardTaper*> similar_standards(std::string_view name) {
+  const std::string key = match_key(name);
+  // A third of the name's letters may be wrong, and one at least.
+  std::size_t fewest = std::max<std::size_t>(1, key.size() / 3);
+  std::vector<const StandardTaper*> nearest;
+  for (const StandardTaper& standard : kStandardTapers) {
+    const std::size_t edits = edits_to(key, standard);
+    if (edits > fewest) continue;
+    if (edits < fewest) nearest.clear();
+    fewest = edits;
+    nearest.push_back(&standard);
+  }
+  if (nearest.size() > 2) nearest.clear();  // too many to choose from: the list will tell
+  return nearest;
 }
 
 double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * (180 / std::numbers::pi); }

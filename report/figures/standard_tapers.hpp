@@ -3,22 +3,39 @@
 #define REPORT_FIGURES_STANDARD_TAPERS_HPP
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace taper {
 
 struct StandardTaper {
   const char* name;
   double per_foot;        // change of diameter per foot of length, in inches
-  double gauge_diameter;  // inches, the diameter at the gauge line; 0 where none is published
+  double gauge_diameter;  // the diameter at the gauge line, in inches (millimetres when `metric`); 0 where none
+                          // is published
   bool size_only;         // a size of a standard listed already: the same taper, so never "nearest"
+  bool metric = false;    // the gauge diameter is given in millimetres
+  const char* aliases = "";  // the other names a shop writes, separated by ", "
 };
 
 // Every standard taper that the report compares a reading with.
 std::span<const StandardTaper> standard_tapers();
 
-// The standard of that name, whatever its letters' case, or nullptr.
+// The standard's other names, as the table spells them.
+std::vector<std::string_view> aliases_of(const StandardTaper& standard);
+
+// A name as it is matched: lower case, without spaces, hyphens or dots.
+std::string match_key(std::string_view name);
+
+// The standard of that name or one of its aliases, matched as match_key
+// writes them ("mt-2", "MT 2" and "Morse2" are Morse 2), or nullptr.
 const StandardTaper* find_standard(std::string_view name);
+
+// For a name that is no standard's: the one or two standards whose names
+// or aliases are nearest to it, by edits of single letters. None when it is
+// far from every name, or equally near to more than two.
+std::vector<const StandardTaper*> similar_standards(std::string_view name);
 
 // The included angle of a taper per foot on diameter, in degrees.
 double included_angle_of(double per_foot);

@@ -45,8 +45,11 @@ const char* const kHelp =
     "      --coverage=K     coverage factor of the expanded uncertainty (default 2)\n"
     "\n"
     "Holding the bore to a standard:\n"
-    "      --standard=NAME  compare with this standard taper (any letter case)\n"
-    "      --list-standards show the standard tapers and exit\n"
+    "      --standard=NAME  compare with this standard taper, by its name or an\n"
+    "                       alias (MT2, SK40, 1:20), in any letter case; spaces,\n"
+    "                       hyphens and dots do not count\n"
+    "      --list-standards show the standard tapers and their aliases (in text,\n"
+    "                       csv or json, as --format says) and exit\n"
     "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
     "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
     "\n"
@@ -292,6 +295,19 @@ bool scan(int argc, char** argv, Options& o, Given& given, std::string& error) {
   return true;
 }
 
+// Why a name is no standard's, with the one or two it was likely meant as:
+// "unknown standard 'Mores 2' (did you mean 'Morse 2'?)".
+std::string unknown_standard(const char* name) {
+  const std::vector<const StandardTaper*> similar = similar_standards(name);
+  std::string hint = "see --list-standards";
+  if (!similar.empty()) {
+    hint = "did you mean " + quoted(similar[0]->name);
+    if (similar.size() > 1) hint += " or " + quoted(similar[1]->name);
+    hint += '?';
+  }
+  return "unknown standard " + quoted(name) + " (" + hint + ")";
+}
+
 // The instruments' values, the standard and the tolerance, once the unit is
 // known: the unit's defaults unless given.
 bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::string& error) {
@@ -324,7 +340,7 @@ bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::st
   if (given.standard != nullptr) {
     c.standard = find_standard(given.standard);
     if (c.standard == nullptr) {
-      error = "unknown standard " + quoted(given.standard) + " (see --list-standards)";
+      error = unknown_standard(given.standard);
       return false;
     }
   }
@@ -363,6 +379,10 @@ ParsedOptions parse_options(int argc, char** argv) {
   o.mode = mode_of(given);
   // The prompts stay with the user when the report is data or goes to a file.
   o.prompts_on_stdout = o.format == Format::text && o.output == nullptr;
+  if (o.mode == Options::Mode::list_standards && o.format == Format::html) {
+    parsed.error = "invalid format 'html' for --list-standards (choose text, csv or json)";
+    return parsed;
+  }
   if (o.mode != Options::Mode::report) return parsed;
   if (o.record.date.empty() && !date_of_run(o.record.date, parsed.error)) return parsed;
   if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;

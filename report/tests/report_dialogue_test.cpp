@@ -50,6 +50,8 @@ Nearest standard tapers       per foot      diff.  included angle        diff.
   HSK (1:10)                   1.20000   +2.26410      5.7248 deg +10.7016 deg
   Jacobs 2                     0.97860   +2.48550      4.6699 deg +11.7565 deg
 
+Identified as 7:24 size 30: gauge diameter 1.2500 in at depth -0.3301 in
+
 An error of 0.0001 in in one reading moves the half angle by
   one depth                3.40 seconds of arc
   one sphere diameter     13.61 seconds of arc
@@ -135,12 +137,15 @@ TEST(TaperReport, WriteErrorFailsTheRun) {
 // Readings as arguments give the report that follows the prompts, byte for
 // byte, without the title and the prompts.
 TEST(TaperReportArguments, SameReportAsThePrompts) {
-  struct Case { int line; const char* args; std::string replies; };
+  struct Case { int line; const char* args; std::string replies; const char* err; };
   const Case kCases[] = {
-      {__LINE__, "0.600 1.6982 0.675 0.1588", kMorse2},
-      {__LINE__, "0.5 2 0.75 1", ""},
-      {__LINE__, "--format json -- 32 76 40 -8", "32\n76\n40\n-8\n"},  // "--" before a negative depth
-      {__LINE__, "0.5 1 --unit=mm 0.75 2", "0.5\n1\n0.75\n2\n"},      // options among the readings
+      {__LINE__, "0.600 1.6982 0.675 0.1588", kMorse2, ""},
+      {__LINE__, "0.5 2 0.75 1", "", ""},
+      {__LINE__, "--format json -- 32 76 40 -8", "32\n76\n40\n-8\n", ""},  // "--" before a negative depth
+      // Options among the readings; the large sphere lies deeper.
+      {__LINE__, "0.5 1 --unit=mm 0.75 2", "0.5\n1\n0.75\n2\n",
+       "taper-report: warning: the large sphere lies deeper than the small one: a bore that widens going in; "
+       "were the depths swapped?\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -151,7 +156,7 @@ TEST(TaperReportArguments, SameReportAsThePrompts) {
                                                                         : "";
     const auto asked = run_program(TAPER_REPORT_PATH, c.replies, options);
     ASSERT_EQ(given.status, 0) << given.err;
-    EXPECT_EQ(given.err, "");
+    EXPECT_EQ(given.err, c.err);
     const std::size_t report = asked.out.rfind("? ");
     if (options == "--format json") {
       EXPECT_EQ(given.out, asked.out);  // the prompts went to standard error
@@ -400,6 +405,8 @@ TEST(TaperReportBatch, FileProblems) {
       {__LINE__, "--batch /nonexistent/bores.csv", "",
        "taper-report: cannot open '/nonexistent/bores.csv': No such file or directory\n"},
       {__LINE__, "--batch -", "x,1,2,3,4\n\"open,1,2,3,4\n",
+       "taper-report: (standard input):1: warning: the large sphere lies deeper than the small one: a bore that "
+       "widens going in; were the depths swapped?\n"
        "taper-report: (standard input):2: a quoted field is not closed before the end of the file\n"
        "taper-report: 2 rows read, 1 reported, 1 refused\n"},
       {__LINE__, "--batch " + long_line, "",

@@ -50,7 +50,8 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
   const char* const kKeys[] = {"id", "unit", "d1", "h1", "d2", "h2", "half_angle_deg", "included_angle_deg",
                                "ratio", "taper_per_unit", "one_in", "taper_per_foot", "face_diameter",
                                "contact_depth_small", "contact_depth_large", "widens", "depth_sensitivity_arcsec",
-                               "diameter_sensitivity_arcsec", "nearest", "u_half_angle_arcsec",
+                               "diameter_sensitivity_arcsec", "nearest", "identified", "identified_gauge_line_depth",
+                               "warnings", "u_half_angle_arcsec",
                                "U_included_angle_arcsec", "coverage", "u_depth", "u_diameter", "r_depth", "r_diameter",
                                "budget_depths", "budget_diameters", "U_taper_per_unit", "standard",
                                "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
@@ -94,18 +95,21 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 40u);
+  ASSERT_EQ(reader.size(), 43u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
-  EXPECT_EQ(reader.field(39), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(22), "warnings");
+  EXPECT_EQ(reader.field(42), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 40u);
+  ASSERT_EQ(reader.size(), 43u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
   EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
-  EXPECT_EQ(reader.field(37), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(38), "1");
+  EXPECT_EQ(reader.field(20), "");  // no size is a parallel bore
+  EXPECT_EQ(reader.field(22), "");  // nor a warning
+  EXPECT_EQ(reader.field(40), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(41), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }
@@ -140,6 +144,7 @@ struct SchemaNames {
   void number(const char* name, double) { names.emplace_back(name); }
   void none(const char* name) { names.emplace_back(name); }
   void boolean(const char* name, bool) { names.emplace_back(name); }
+  void list(const char* name, std::span<const std::string>) { names.emplace_back(name); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) { names.emplace_back("nearest"); }
 };
 

@@ -27,6 +27,12 @@ struct CsvFields {
     separate();
     append_boolean(out, value);
   }
+  // The texts joined by "; ", in one field.
+  void list(const char* name, std::span<const std::string> items) {
+    std::string joined;
+    for (const std::string& item : items) joined += (joined.empty() ? "" : "; ") + item;
+    text(name, joined);
+  }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&)[kNearestCount]) {
     text("nearest", list[0].standard->name);
     number("nearest_difference_arcsec", list[0].included_angle_difference * 3600);
@@ -46,6 +52,7 @@ struct FieldNames {
   void number(const char* field, double) { name(field); }
   void none(const char* field) { name(field); }
   void boolean(const char* field, bool) { name(field); }
+  void list(const char* field, std::span<const std::string>) { name(field); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) {
     name("nearest");
     name("nearest_difference_arcsec");
@@ -54,9 +61,10 @@ struct FieldNames {
 
 // A header row naming the fields, then one row per bore and per group:
 // the fields of a JSON object, except that "nearest" is the nearest
-// standard's name and "nearest_difference_arcsec" follows it, and that the
-// columns "group", "n" and "s_included_angle_arcsec" tell a group's row
-// from a bore's.
+// standard's name and "nearest_difference_arcsec" follows it, that
+// "warnings" joins its texts with "; " (empty when there are none), and
+// that the columns "group", "n" and "s_included_angle_arcsec" tell a
+// group's row from a bore's.
 class CsvWriter final : public Writer {
  public:
   explicit CsvWriter(const RunInfo& run) : context_(run.context) {}
@@ -93,5 +101,25 @@ class CsvWriter final : public Writer {
 }  // namespace
 
 std::unique_ptr<Writer> make_csv_writer(const RunInfo& run) { return std::make_unique<CsvWriter>(run); }
+
+// A header, then a row for each standard: its name, taper per foot,
+// included angle, x of 1:x, gauge diameter (empty where none is published)
+// in `unit`, the unit, and its aliases joined by "; ".
+std::string standards_csv(const Unit& unit) {
+  std::string out = "name,taper_per_foot,included_angle_deg,one_in,gauge_diameter,unit,aliases\n";
+  for (const StandardTaper& s : standard_tapers()) {
+    CsvFields row{out};
+    row.text("name", s.name);
+    row.number("taper_per_foot", s.per_foot);
+    row.number("included_angle_deg", included_angle_of(s.per_foot));
+    row.number("one_in", 12 / s.per_foot);
+    s.gauge_diameter > 0 ? row.number("gauge_diameter", gauge_diameter(s, unit)) : row.none("gauge_diameter");
+    row.text("unit", unit.name);
+    const std::vector<std::string_view> aliases = aliases_of(s);
+    row.list("aliases", std::vector<std::string>(aliases.begin(), aliases.end()));
+    out += '\n';
+  }
+  return out;
+}
 
 }  // namespace taper

@@ -11,10 +11,18 @@ namespace taper {
 
 namespace {
 
-// A figure's cell: the rounded value that a reader reads, and the exact
-// one, as a program reads it, in its data element.
-std::string figure(double x, const std::string& shown) {
-  return "<td class=\"number\"><data value=\"" + shortest(x) + "\">" + xml_escaped(shown) + "</data></td>";
+// A figure as the page holds it: the rounded value that a reader reads,
+// and the exact one, as a program reads it, in its data element.
+std::string datum(double x, const std::string& shown) {
+  return "<data value=\"" + shortest(x) + "\">" + xml_escaped(shown) + "</data>";
+}
+
+// A figure's cell.
+std::string figure(double x, const std::string& shown) { return "<td class=\"number\">" + datum(x, shown) + "</td>"; }
+
+// A sentence with its full stop, unless it asks.
+std::string sentence(const std::string& text) {
+  return text.empty() || text.back() == '?' ? text : text + ".";
 }
 
 std::string row(const std::string& label, const std::string& cells) {
@@ -63,6 +71,7 @@ const char kStyle[] =
     "dl.header dt { font-weight: bold; } dl.header dd { margin: 0; }\n"
     ".verdict { padding: 0.05em 0.4em; border: 2px solid currentColor; text-transform: uppercase; }\n"
     ".conforms { color: #1a7f37; } .does-not-conform { color: #c62828; } .in-doubt { color: #b26a00; }\n"
+    ".warning { border-left: 4px solid #b26a00; padding-left: 0.5em; }\n"
     "svg { max-width: 100%; height: auto; }\n"
     "@page { margin: 15mm; @bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); } }\n"
     "@media print {\n"
@@ -98,8 +107,7 @@ std::string tolerance_cell(const Criteria& c) { return tolerance_text(c, kTypese
 
 // Why the verdict is what it is, in words.
 std::string verdict_reason(double deviation, double U, const Judgement& j, const Criteria& c) {
-  const std::string sentence = verdict_sentence(deviation, U, j, c, kTypeset);
-  return sentence.empty() ? sentence : sentence + ".";
+  return sentence(verdict_sentence(deviation, U, j, c, kTypeset));
 }
 
 // The readings and the instruments' uncertainties.
@@ -177,6 +185,20 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
   out += "</tbody>\n</table>\n";
 }
 
+// The size the bore is, by its angle and its diameter.
+void identification(std::string& out, const Bore& bore, const Unit& unit) {
+  const Identification& id = bore.identification;
+  const std::string u = std::string(" ") + unit.name;
+  if (id.size != nullptr) {
+    out += "<p class=\"identified\">Identified as " + xml_escaped(id.size->name) + ": gauge diameter " +
+           datum(id.gauge_diameter, fixed(id.gauge_diameter, 4) + u) + " at depth " +
+           datum(id.gauge_line_depth, fixed(id.gauge_line_depth, 4) + u) + ".</p>\n";
+  } else {
+    out += "<p class=\"identified\">No standard size fits: the bore's diameter at depth 0 is " +
+           datum(bore.report.face_diameter, fixed(bore.report.face_diameter, 4) + u) + ".</p>\n";
+  }
+}
+
 void nearest_table(std::string& out, const Bore& bore) {
   const Report& r = bore.report;
   out += "<h3>Nearest standard tapers</h3>\n";
@@ -201,17 +223,19 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
   out += "<h3>Against " + xml_escaped(c.standard->name) + "</h3>\n<table>\n<tbody>\n";
   out += row("Included angle of the standard",
              figure(a.standard_included_angle, fixed(a.standard_included_angle, 4) + " deg"));
-  out += row("Deviation (bore minus standard)",
-             figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033 = " +
-                                     fixed(a.deviation / kArcSecondsPerRadian * 1e6, 2, true) + " \u00b5rad"));
+  if (std::isnan(a.deviation)) {
+    out += row("Deviation (bore minus standard)", "<td>none: the bore widens going in</td>");
+  } else {
+    out += row("Deviation (bore minus standard)",
+               figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033 = " +
+                                       fixed(a.deviation / kArcSecondsPerRadian * 1e6, 2, true) + " \u00b5rad"));
+  }
   if (!std::isnan(a.gauge_line_depth)) {
     out += row("Gauge line at depth",
                figure(a.gauge_line_depth, fixed(a.gauge_line_depth, 4) + " " + context.unit.name));
   }
-  if (c.has_tolerance) {
-    out += row("Tolerance on the included angle", "<td>" + xml_escaped(tolerance_cell(c)) + "</td>");
-    out += row("Verdict", "<td>" + verdict_mark(a.judgement.verdict) + "</td>");
-  }
+  if (c.has_tolerance) out += row("Tolerance on the included angle", "<td>" + xml_escaped(tolerance_cell(c)) + "</td>");
+  if (a.judgement.verdict != Verdict::none) out += row("Verdict", "<td>" + verdict_mark(a.judgement.verdict) + "</td>");
   out += "</tbody>\n</table>\n";
 }
 
@@ -225,11 +249,15 @@ std::string bore_block(const Bore& bore, const Context& context, const std::stri
     out += "<p>Verdict: " + verdict_mark(a.judgement.verdict) + " " +
            xml_escaped(verdict_reason(a.deviation, a.U_included_angle, a.judgement, context.criteria)) + "</p>\n";
   }
+  for (const std::string& warning : bore.warnings) {
+    out += "<p class=\"warning\"><strong>Warning:</strong> " + xml_escaped(sentence(warning)) + "</p>\n";
+  }
   readings_table(out, bore, context);
   result_block(out, bore);
   figures_table(out, bore, context.unit);
   uncertainty_tables(out, bore, context.criteria);
   nearest_table(out, bore);
+  identification(out, bore, context.unit);
   standard_table(out, bore, context);
   out += "<figure>\n" + inline_svg(section_svg(bore, context)) + "<figcaption>Axial section to scale</figcaption>\n"
          "</figure>\n";
@@ -277,11 +305,11 @@ void HtmlWriter::bore(std::string& out, const Bore& bore) {
   ++reported_;
   chart_.add(bore, context_);
   const Appraisal& a = bore.appraisal;
-  const bool standard = context_.criteria.standard != nullptr;
+  const bool deviation = context_.criteria.standard != nullptr && !std::isnan(a.deviation);
   const std::string line = std::to_string(bore.row.line);
   rows_ += "<tr><td>" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" + line + "</td>" +
            figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg") +
-           (standard ? figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033") : std::string("<td></td>")) +
+           (deviation ? figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033") : std::string("<td></td>")) +
            figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" +
            verdict_mark(a.judgement.verdict) + "</td></tr>\n";
   blocks_ += bore_block(bore, context_, "Bore " + std::string(bore.row.id) + " (line " + line + ")");
@@ -294,7 +322,8 @@ void HtmlWriter::group(std::string&, const Group& group) {
   const Judgement j = group.judgement(context_);
   const double deviation = group.deviation(context_);
   const std::string deviation_cell =
-      c.standard != nullptr ? figure(deviation, fixed(deviation, 1, true) + "\u2033") : "<td></td>";
+      c.standard != nullptr && !std::isnan(deviation) ? figure(deviation, fixed(deviation, 1, true) + "\u2033")
+                                                      : "<td></td>";
   const std::string what = "mean of " + std::to_string(group.size());
   rows_ += "<tr class=\"group\"><td>" + xml_escaped(group.id()) + "</td><td>" + what + "</td>" +
            figure(group.mean_included_angle(), fixed(group.mean_included_angle(), 4) + " deg") + deviation_cell +
@@ -324,6 +353,8 @@ void HtmlWriter::summary(std::string& out, const Tally& tally) const {
   out += row("Rows refused", "<td class=\"number\">" + std::to_string(refusals_) + "</td>");
   if (context_.criteria.has_tolerance) {
     out += row("Tolerance on the included angle", "<td>" + xml_escaped(tolerance_cell(context_.criteria)) + "</td>");
+  }
+  if (context_.criteria.has_tolerance || tally.judged() > 0) {
     const struct {
       Verdict verdict;
       const char* words;

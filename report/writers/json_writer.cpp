@@ -38,6 +38,15 @@ struct JsonFields {
     key(name);
     append_boolean(out, value);
   }
+  void list(const char* name, std::span<const std::string> items) {
+    key(name);
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out += ',';
+      append_json_string(out, items[i]);
+    }
+    out += ']';
+  }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&within)[kNearestCount]) {
     key("nearest");
     out += '[';
@@ -57,7 +66,11 @@ struct JsonFields {
 // JSON Lines: one object per bore, with every field of the schema in
 // figures/fields.hpp under its name (a figure the bore has not is null;
 // "nearest" is a list of {name, included_angle_deg, difference_arcsec,
-// within_uncertainty}); and after a group's rows one object for the group,
+// within_uncertainty}; "identified" is the standard size the bore is, by
+// its angle and diameter, or null, and "identified_gauge_line_depth" the
+// depth at which the bore has that size's gauge diameter; "warnings" is a
+// list of texts, empty when the readings look like what was meant); and
+// after a group's rows one object for the group,
 // {"group":true, "id", "n", the means of the figures, the group's own
 // U_included_angle_arcsec and verdict, s_included_angle_arcsec}.
 class JsonWriter final : public Writer {
@@ -88,5 +101,26 @@ class JsonWriter final : public Writer {
 }  // namespace
 
 std::unique_ptr<Writer> make_json_writer(const RunInfo& run) { return std::make_unique<JsonWriter>(run); }
+
+// JSON Lines, one object per standard: {name, taper_per_foot,
+// included_angle_deg, one_in, gauge_diameter (in `unit`, null where none
+// is published), unit, aliases (a list)}.
+std::string standards_json(const Unit& unit) {
+  std::string out;
+  for (const StandardTaper& s : standard_tapers()) {
+    out += '{';
+    JsonFields object{out};
+    object.text("name", s.name);
+    object.number("taper_per_foot", s.per_foot);
+    object.number("included_angle_deg", included_angle_of(s.per_foot));
+    object.number("one_in", 12 / s.per_foot);
+    s.gauge_diameter > 0 ? object.number("gauge_diameter", gauge_diameter(s, unit)) : object.none("gauge_diameter");
+    object.text("unit", unit.name);
+    const std::vector<std::string_view> aliases = aliases_of(s);
+    object.list("aliases", std::vector<std::string>(aliases.begin(), aliases.end()));
+    out += "}\n";
+  }
+  return out;
+}
 
 }  // namespace taper

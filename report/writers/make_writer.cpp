@@ -18,4 +18,19 @@ std::unique_ptr<Writer> make_writer(Format format, const RunInfo& run) {
   return nullptr;
 }
 
+std::string standards_list(Format format, const Unit& unit) {
+  switch (format) {
+    case Format::text:
+      return standards_table(unit);
+    case Format::csv:
+      return standards_csv(unit);
+    case Format::json:
+      return standards_json(unit);
+    case Format::html:
+    case Format::svg:
+      break;
+  }
+  return "";
+}
+
 }  // namespace taper

@@ -185,7 +185,10 @@ void draw_standard(std::string& out, const SectionGeometry& g, const Bore& bore,
                 x0, y0, x0 + std::clamp(deviation * g.S * magnify, -iw / 2, iw / 2), y1);
   text(out, x0 + 6, y0 + 10, "face", " font-size=\"11\"");
   text(out, x0 + 6, y1, "depth " + fixed(g.z_end, 4) + " " + unit.name, " font-size=\"11\"");
-  text(out, ix + 6, iy + ih - 10, fixed(a.deviation, 1, true) + "\" on the included angle", " font-size=\"12\"");
+  text(out, ix + 6, iy + ih - 10,
+       std::isnan(a.deviation) ? std::string("no deviation: the bore widens going in")
+                               : fixed(a.deviation, 1, true) + "\" on the included angle",
+       " font-size=\"12\"");
 }
 
 const char* verdict_colour(Verdict v) {
@@ -410,6 +413,7 @@ void RunChart::add(const Bore& bore, const Context& context) {
   ++bores_;
   const bool standard = context.criteria.standard != nullptr;
   const Appraisal& a = bore.appraisal;
+  if (standard && std::isnan(a.deviation)) return;  // it widens: no deviation to plot, its place stays empty
   Point p{static_cast<double>(bores_), standard ? a.deviation : bore.report.included_angle,
           standard ? a.U_included_angle : a.U_included_angle / 3600, a.judgement.verdict, false, labels_.size(), 0};
   labels_ += std::string(bore.row.id) + " (line " + std::to_string(bore.row.line) + ")";
@@ -419,6 +423,7 @@ void RunChart::add(const Bore& bore, const Context& context) {
 
 void RunChart::add(const Group& group, const Context& context) {
   const bool standard = context.criteria.standard != nullptr;
+  if (standard && std::isnan(group.deviation(context))) return;  // a row widens
   const double U = group.U_included_angle(context);
   // Just after its rows, so that it stands beside them rather than on one.
   Point p{static_cast<double>(bores_) + 0.45, standard ? group.deviation(context) : group.mean_included_angle(),

@@ -37,14 +37,31 @@ void append_nearest_table(std::string& out, const Bore& bore, const Unit& unit) 
   }
 }
 
+// The size the bore is, by its angle and its diameter, and the warnings on
+// its readings, after the nearest standards.
+void append_identification(std::string& out, const Bore& bore, const Unit& unit) {
+  const Identification& id = bore.identification;
+  if (id.size != nullptr) {
+    append_format(out, "\nIdentified as %s: gauge diameter %.4f %s at depth %.4f %s\n", id.size->name,
+                  id.gauge_diameter, unit.name, id.gauge_line_depth + 0.0, unit.name);
+  } else {
+    append_format(out, "\nNo standard size fits: the bore's diameter at depth 0 is %.4f %s\n",
+                  bore.report.face_diameter, unit.name);
+  }
+  for (const std::string& warning : bore.warnings) out += "Warning: " + wrapped(warning, 9) + "\n";
+}
+
 // The verdict's line, after its tolerance.
 void append_verdict(std::string& out, double deviation, double U, const Judgement& j, const Criteria& c) {
   const char* name = verdict_name(j.verdict);
   if (name == nullptr) return;
-  out += "Verdict               ";
-  out += name;
-  out += ": " + verdict_sentence(deviation, U, j, c, kPlainText) + "\n";
+  const std::string verdict = std::string(name) + ": " + verdict_sentence(deviation, U, j, c, kPlainText);
+  // A reason of its own is one long sentence; the others are set already.
+  out += "Verdict               " + (j.reason != nullptr ? wrapped(verdict, 22) : verdict) + "\n";
 }
+
+// The deviation where the bore has none: it widens going in.
+constexpr const char kNoDeviation[] = "Deviation             none: the bore widens going in\n";
 
 void append_uncertainty(std::string& out, const Bore& bore, const Context& context) {
   const Criteria& c = context.criteria;
@@ -84,13 +101,18 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
   if (unit.inch) {
     append_format(out, "\nStandard              %s: %.4f deg included, %.5f per foot\n", c.standard->name,
                   a.standard_included_angle, c.standard->per_foot);
+  } else {
+    append_format(out, "\nStandard              %s: %.4f deg included, 1:%.3f on diameter\n", c.standard->name,
+                  a.standard_included_angle, 12 / c.standard->per_foot);
+  }
+  if (std::isnan(a.deviation)) {
+    out += kNoDeviation;
+  } else if (unit.inch) {
     append_format(out, "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
                        "                      %+.5f in per foot on the taper\n",
                   seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * 1e6 + 0.0,
                   12 * a.per_unit_deviation + 0.0);
   } else {
-    append_format(out, "\nStandard              %s: %.4f deg included, 1:%.3f on diameter\n", c.standard->name,
-                  a.standard_included_angle, 12 / c.standard->per_foot);
     append_format(out, "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
                        "                      %+.6f on the taper on diameter\n",
                   seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * 1e6 + 0.0,
@@ -105,8 +127,8 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
   if (c.has_tolerance) {
     append_format(out, "Tolerance             %s to %s on the included angle\n", seconds(c.low).c_str(),
                   seconds(c.high).c_str());
-    append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);
   }
+  append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);
 }
 
 void append_report(std::string& out, const Bore& bore, const Context& context) {
@@ -127,6 +149,7 @@ void append_report(std::string& out, const Bore& bore, const Context& context) {
   append_format(out, "Small sphere touches  the wall at depth %.4f %s\n", r.contact_depth_small, unit.name);
   append_format(out, "Large sphere touches  the wall at depth %.4f %s\n", r.contact_depth_large, unit.name);
   append_nearest_table(out, bore, unit);
+  append_identification(out, bore, unit);
   append_format(out, "\nAn error of %g %s in one reading moves the half angle by\n", unit.step, unit.name);
   append_format(out, "  one depth             %7.2f seconds of arc\n", r.depth_seconds);
   append_format(out, "  one sphere diameter   %7.2f seconds of arc\n", r.diameter_seconds);
@@ -146,7 +169,11 @@ void append_group(std::string& out, const Group& group, const Context& context) 
                 group.s_included_angle(), U, plain(c.coverage).c_str());
   if (c.standard == nullptr) return;
   const double deviation = group.deviation(context);
-  append_format(out, "Deviation             %s from %s\n", seconds(deviation).c_str(), c.standard->name);
+  if (std::isnan(deviation)) {
+    out += kNoDeviation;
+  } else {
+    append_format(out, "Deviation             %s from %s\n", seconds(deviation).c_str(), c.standard->name);
+  }
   append_verdict(out, deviation, U, group.judgement(context), c);
 }
 
@@ -176,7 +203,7 @@ class TextWriter final : public Writer {
       append_format(out, "Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n",
                     spread.smallest, spread.mean(), spread.largest);
     }
-    if (run_.context.criteria.has_tolerance) {
+    if (run_.context.criteria.has_tolerance || tally.judged() > 0) {
       append_format(out, "Verdicts              %zu conform, %zu do not conform, %zu in doubt\n",
                     tally.count(Verdict::conforms), tally.count(Verdict::does_not_conform),
                     tally.count(Verdict::in_doubt));
@@ -204,7 +231,10 @@ std::string standards_table(const Unit& unit) {
     } else {
       append_format(out, "%-26s %8.5f %11.4f deg  %s\n", s.name, s.per_foot, angle, ratio);
     }
+    if (*s.aliases != '\0') append_format(out, "  also written %s\n", s.aliases);
   }
+  out += "\nNames match in any letter case, and spaces, hyphens and dots do not count:\n"
+         "'mt-2', 'MT 2' and 'Morse2' all name Morse 2.\n";
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "report/writers/wording.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -68,8 +69,54 @@ std::string tolerance_text(const Criteria& c, const Phrasing& phrasing) {
   return seconds(c.low, phrasing.second) + " to " + seconds(c.high, phrasing.second);
 }
 
+namespace {
+
+// The columns a text takes: its bytes, less UTF-8's continuation bytes.
+std::size_t columns(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t column = indent;
+  bool line_start = true;
+  const auto next_line = [&] {
+    out += '\n';
+    out.append(indent, ' ');
+    column = indent;
+    line_start = true;
+  };
+  const auto put = [&](std::string_view word) {
+    if (!line_start && column + 1 + columns(word) > width) next_line();
+    if (!line_start) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += columns(word);
+    line_start = false;
+  };
+  while (!text.empty()) {
+    const std::size_t pause = text.find("; ");
+    const std::string_view clause = text.substr(0, pause == std::string_view::npos ? pause : pause + 1);
+    text = pause == std::string_view::npos ? std::string_view() : text.substr(pause + 2);
+    if (!line_start && column + 1 + columns(clause) > width) next_line();
+    for (std::size_t start = 0; start < clause.size();) {
+      const std::size_t space = std::min(clause.find(' ', start), clause.size());
+      if (space > start) put(clause.substr(start, space - start));
+      start = space + 1;
+    }
+  }
+  return out;
+}
+
 std::string verdict_sentence(double deviation, double U, const Judgement& j, const Criteria& c,
                              const Phrasing& phrasing) {
+  if (j.reason != nullptr) return j.reason;
   const std::string measured = seconds(deviation, phrasing.second) + " \u00b1 " + fixed(U, 1) + phrasing.second;
   switch (j.verdict) {
     case Verdict::conforms:

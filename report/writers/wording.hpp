@@ -4,7 +4,9 @@
 #ifndef REPORT_WRITERS_WORDING_HPP
 #define REPORT_WRITERS_WORDING_HPP
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "report/figures/appraisal.hpp"
 
@@ -34,6 +36,12 @@ std::string general(double x, int digits = 6, bool sign = false);
 // Seconds of arc with their sign and one decimal, and the mark: +1.5".
 std::string seconds(double arcsec, const char* mark = "\"");
 
+// `text` set in lines of at most `width` columns, the first going on at
+// column `indent` (after a label) and the others indented to it. A clause
+// after "; " starts a line of its own when it does not fit whole on the
+// line before.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width = 80);
+
 // How a verdict's sentence is set: the mark of a second of arc, and what
 // parts its two clauses when it has two.
 struct Phrasing {
@@ -47,7 +55,8 @@ inline constexpr Phrasing kTypeset{"\u2033", "; "};
 std::string tolerance_text(const Criteria& criteria, const Phrasing& phrasing);
 
 // Why the verdict is what it is: "+1.2" ± 5.0" lies within -10.0" to
-// +10.0"", or beyond a limit, or straddling one; empty for none.
+// +10.0"", or beyond a limit, or straddling one, or the judgement's own
+// reason; empty for none.
 std::string verdict_sentence(double deviation, double U, const Judgement& judgement, const Criteria& criteria,
                              const Phrasing& phrasing);
 

@@ -58,8 +58,15 @@ class Writer {
 // The writer of a format: the only place that chooses one by its format.
 std::unique_ptr<Writer> make_writer(Format format, const RunInfo& run);
 
-// The standard tapers as a text table, for --list-standards.
+// The standard tapers for --list-standards, with their gauge diameters in
+// `unit` and their aliases: in text, CSV or JSON Lines; empty for a format
+// that has no list.
+std::string standards_list(Format format, const Unit& unit);
+
+// Each format's list, for standards_list.
 std::string standards_table(const Unit& unit);
+std::string standards_csv(const Unit& unit);
+std::string standards_json(const Unit& unit);
 
 // Each format's writer, for make_writer.
 std::unique_ptr<Writer> make_text_writer(const RunInfo& run);
