@@ -8,6 +8,7 @@
 
 #include "report/figures/bore.hpp"
 #include "report/tests/feed.hpp"
+#include "report/writers/wording.hpp"
 
 namespace taper {
 namespace {
@@ -129,6 +130,70 @@ TEST(Appraise, StandardDeviationAndGaugeLine) {
   EXPECT_TRUE(std::isnan(appraisal_of(kMorse2, criteria).gauge_line_depth));
   EXPECT_EQ(find_standard("Jacobs 2 Short"), nullptr);
   EXPECT_EQ(find_standard("7:24 SIZE 40")->gauge_diameter, 1.750);
+}
+
+// The Morse 2 socket's depths swapped: a bore that widens going in, which
+// no socket does. Held to a standard, with or without a tolerance, it does
+// not conform for that reason, and has no deviation; the readings as taken
+// conform to +-30".
+TEST(Appraise, ABoreThatWidensDoesNotConform) {
+  struct Case { int line; SphereReadings readings; bool standard, tolerance; Verdict verdict; };
+  const SphereReadings swapped{0.600, 0.1588, 0.675, 1.6982};
+  const Case kCases[] = {
+      {__LINE__, swapped, false, false, Verdict::none},
+      {__LINE__, swapped, true, false, Verdict::does_not_conform},
+      {__LINE__, swapped, true, true, Verdict::does_not_conform},
+      {__LINE__, kMorse2, true, true, Verdict::conforms},
+      {__LINE__, kMorse2, true, false, Verdict::none},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Criteria criteria = default_criteria(kInch);
+    if (c.standard) criteria.standard = find_standard("Morse 2");
+    criteria.has_tolerance = c.tolerance;
+    criteria.low = -30;
+    criteria.high = 30;
+    const Appraisal a = appraisal_of(c.readings, criteria);
+    EXPECT_EQ(a.judgement.verdict, c.verdict);
+    const bool widens = c.readings.large_depth > c.readings.small_depth;
+    EXPECT_EQ(a.judgement.reason, c.verdict == Verdict::does_not_conform ? kWidensWarning : nullptr);
+    if (c.standard) {
+      EXPECT_EQ(std::isnan(a.deviation), widens);
+      EXPECT_EQ(std::isnan(a.per_unit_deviation), widens);
+    }
+  }
+  // Its sentence is its reason.
+  EXPECT_EQ(verdict_sentence(0, 20, kWidensJudgement, default_criteria(kInch), kPlainText), kWidensWarning);
+}
+
+// A group with a row that widens does not conform either, and has no
+// deviation, in every format.
+TEST(Group, ARowThatWidensMakesTheGroupFail) {
+  Criteria criteria = default_criteria(kInch);
+  criteria.standard = find_standard("Morse 2");
+  criteria.has_tolerance = true;
+  criteria.low = -30;
+  criteria.high = 30;
+  const Context context{kInch, criteria};
+  Group group;
+  group.add(testing::bore_of("A", kMorse2, context), context);
+  EXPECT_EQ(group.judgement(context).verdict, Verdict::conforms);
+  group.add(testing::bore_of("A", {0.600, 0.1588, 0.675, 1.6982}, context), context);
+  EXPECT_EQ(group.judgement(context).verdict, Verdict::does_not_conform);
+  EXPECT_EQ(group.judgement(context).reason, kWidensWarning);
+  EXPECT_TRUE(std::isnan(group.deviation(context)));
+  const std::string json = testing::Feed(Format::json, context, true).group(group).end();
+  EXPECT_NE(json.find(",\"deviation_arcsec\":null,"), std::string::npos) << json;
+  const std::string text = testing::Feed(Format::text, context, true).group(group).end();
+  EXPECT_NE(text.find("\nDeviation             none: the bore widens going in\n"
+                      "Verdict               does not conform: the large sphere lies deeper than the\n"
+                      "                      small one: a bore that widens going in;\n"
+                      "                      were the depths swapped?\n"),
+            std::string::npos)
+      << text;
+  group.clear();
+  group.add(testing::bore_of("B", kMorse2, context), context);
+  EXPECT_EQ(group.judgement(context).verdict, Verdict::conforms);  // cleared with the group
 }
 
 // A tolerance of -10" to 0" (a socket that may only be tighter) and U = 4".

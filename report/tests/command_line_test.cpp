@@ -48,6 +48,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--date=2026-1-1", "invalid --date '2026-1-1' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
       {__LINE__, "0.6|1.7|0.675", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "--batch=x.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --batch"},
+      {__LINE__, "--standard=Mores 2", "unknown standard 'Mores 2' (did you mean 'Morse 2'?)"},
+      {__LINE__, "--standard=Morse 9", "unknown standard 'Morse 9' (see --list-standards)"},
+      {__LINE__, "--list-standards|--format=html", "invalid format 'html' for --list-standards (choose text, csv or json)"},
       // The first fault on the line is the one named.
       {__LINE__, "-f|xml|--unit=cm", "invalid format 'xml' (choose text, csv, json or html)"},
   };
@@ -94,6 +97,7 @@ TEST(CommandLine, HelpVersionAndTheListNeedNoReadings) {
       {__LINE__, "--help", Options::Mode::help},
       {__LINE__, "-V", Options::Mode::version},
       {__LINE__, "--list-standards|-u|mm", Options::Mode::list_standards},
+      {__LINE__, "--list-standards|-f|json", Options::Mode::list_standards},
       // Help wins, and nothing else is checked then.
       {__LINE__, "--version|--help|--coverage=0", Options::Mode::help},
       {__LINE__, "0.6|1.7", Options::Mode::report},

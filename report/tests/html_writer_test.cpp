@@ -79,7 +79,8 @@ TEST(HtmlRecord, HoldsTheFiguresOfTheCsvReport) {
                           "one_in", "taper_per_foot", "face_diameter", "contact_depth_small", "contact_depth_large",
                           "depth_sensitivity_arcsec", "diameter_sensitivity_arcsec", "u_half_angle_arcsec",
                           "U_included_angle_arcsec", "budget_depths", "budget_diameters", "U_taper_per_unit",
-                          "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth"}) {
+                          "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
+                          "identified_gauge_line_depth"}) {
     ASSERT_TRUE(fields.count(key)) << key;
     EXPECT_NE(std::find(values.begin(), values.end(), fields.at(key)), values.end()) << key << " " << fields.at(key);
   }
