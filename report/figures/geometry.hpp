@@ -35,7 +35,7 @@ struct NearStandard {
 
 // What a bore that widens going in is warned with: a sphere cannot sit
 // deeper in a socket than a smaller one.
-inline constexpr const char* kWidensWarning =
+inline constexpr char kWidensWarning[] =
     "the large sphere lies deeper than the small one: a bore that widens going in; were the depths swapped?";
 
 // Figures of taper are magnitudes: a bore that widens going in (the large

@@ -85,8 +85,9 @@ constexpr StandardTaper kStandardTapers[] = {
     {"Pipe thread, NPT (1:16)", 0.750, 0, false, false, "NPT"},
 };
 
-// Edits of single letters, a swap of two neighbours among them, that make
-// one text the other: "mores2" is one from "morse2".
+// The fewest edits of one letter (an insertion, a deletion, a change, or a
+// swap of two neighbours) that make one text the other: "mores2" is one
+// from "morse2".
 std::size_t edits_between(std::string_view a, std::string_view b) {
   std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
