@@ -165,7 +165,7 @@ bool shaped(std::string_view text, std::string_view pattern) {
 // 2026-12-22T14:05:00+01:00.
 bool is_iso_date(std::string_view text) {
   for (const char* pattern : {"dddd-dd-dd", "dddd-dd-ddTdd:dd", "dddd-dd-ddTdd:dd:dd", "dddd-dd-ddTdd:ddZ",
-                              "dddd-dd-ddTdd:dd:ddZ", "dddd-dd-ddTdd:dds:dd", "dddd-dd-ddTdd:dd:dds:dd"}) {
+                              "dddd-dd-ddTdd:dd:ddZ", "dddd-dd-ddTdd:ddsdd:dd", "dddd-dd-ddTdd:dd:ddsdd:dd"}) {
     if (shaped(text, pattern)) return true;
   }
   return false;
