@@ -1,0 +1,164 @@
+// Groups of repeated readings as taper-report reports them: the group, not
+// its rows, is the bore for the verdict, the counts and the exit status.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "report/tests/json_lines.hpp"
+#include "taper/tests/run_program.hpp"
+
+namespace {
+
+using taper::testing::json_lines;
+using taper::testing::run_program;
+
+// Rows of the Morse 2 socket under one id, with the large sphere's depth
+// varied: 0.1588 is +0.3" from Morse 2, 0.1605 +12.0", 0.1625 +25.8",
+// 0.1570 -12.0"; U = 20.0" on each.
+std::string rows_of(const char* id, std::initializer_list<const char*> large_depths) {
+  std::string rows;
+  for (const char* h2 : large_depths) rows += std::string(id) + ",0.600,1.6982,0.675," + h2 + "\n";
+  return rows;
+}
+
+const std::string kMorse2 = "--batch - --standard 'Morse 2' ";
+
+// The last row alone would decide otherwise than the group does.
+TEST(Groups, TheGroupsVerdictIsCountedAndSetsTheStatus) {
+  struct Case {
+    int line;
+    std::string rows;
+    const char* tolerance;
+    const char* group_verdict;  // and the last row's is the other one
+    const char* last_verdict;
+    const char* counts;
+    int status;
+  };
+  const Case kCases[] = {
+      // +25.8", +25.8", +0.3": a mean of +17.3" with U = 26.3" reaches past +30".
+      {__LINE__, rows_of("A", {"0.1625", "0.1625", "0.1588"}), "30", "in doubt", "conforms",
+       "Verdicts              0 conform, 0 do not conform, 1 in doubt\n", 3},
+      // Four at +0.3" and one at +12.0": +2.6" with U = 20.6" keeps within 31".
+      {__LINE__, rows_of("C", {"0.1588", "0.1588", "0.1588", "0.1588", "0.1605"}), "31", "conforms", "in doubt",
+       "Verdicts              1 conform, 0 do not conform, 0 in doubt\n", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string tolerance = std::string("--tolerance ") + c.tolerance;
+    const auto text = run_program(TAPER_REPORT_PATH, c.rows, kMorse2 + tolerance);
+    EXPECT_TRUE(text.out.ends_with(c.counts)) << text.out;
+    EXPECT_EQ(text.status, c.status);
+    const auto json = run_program(TAPER_REPORT_PATH, c.rows, kMorse2 + "-f json " + tolerance);
+    EXPECT_EQ(json.status, c.status);
+    const std::vector<nlohmann::json> lines = json_lines(json.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back()["group"], true);
+    EXPECT_EQ(lines.back()["verdict"], c.group_verdict);
+    EXPECT_EQ(lines[lines.size() - 2]["verdict"], c.last_verdict);
+  }
+}
+
+// -12.0" +- 20.0" against tolerances that lie unevenly about zero: the
+// verdict and the limit it names follow the deviation's sign.
+TEST(Groups, ANegativeDeviationAgainstAnUnevenTolerance) {
+  struct Case {
+    int line;
+    const char* tolerance;
+    const char* verdict;
+    int status;
+  };
+  const Case kCases[] = {
+      {__LINE__, "-40:10", "conforms: -12.0\" ± 20.0\" lies within -40.0\" to +10.0\"\n", 0},
+      {__LINE__, "-35:5",
+       "in doubt: -12.0\" ± 20.0\" straddles the upper limit +5.0\";\n"
+       "                      U would have to shrink by 3.0\" to decide\n",
+       3},
+      {__LINE__, "-5:40",
+       "in doubt: -12.0\" ± 20.0\" straddles the lower limit -5.0\";\n"
+       "                      U would have to shrink by 13.0\" to decide\n",
+       3},
+      {__LINE__, "10:40", "does not conform: -12.0\" ± 20.0\" lies beyond the lower limit +10.0\"\n", 3},
+      {__LINE__, "-60:-40", "does not conform: -12.0\" ± 20.0\" lies beyond the upper limit -40.0\"\n", 3},
+  };
+  const std::string rows = rows_of("N", {"0.1570", "0.1568", "0.1572"});
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, rows, kMorse2 + "--tolerance=" + c.tolerance);
+    const std::size_t group = run.out.find("\nGroup N: 3 readings of one bore\n");
+    ASSERT_NE(group, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("Deviation             -12.0\" from Morse 2\n"
+                                       "Verdict               ") +
+                               c.verdict,
+                           group),
+              std::string::npos)
+        << run.out.substr(group);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+// The README's three readings of A7 with k = 3: U = k sqrt((2 mean u)^2 +
+// s^2 / n), from the rows' own u and included angles.
+TEST(Groups, TheGroupsUncertaintyTakesTheCoverageFactor) {
+  const std::string rows = "A7,0.600,1.6982,0.675,0.1588\nA7,0.600,1.6990,0.675,0.1590\nA7,0.600,1.6975,0.675,0.1585\n";
+  const auto run = run_program(TAPER_REPORT_PATH, rows, kMorse2 + "--tolerance 40 --coverage 3 -f json");
+  const std::vector<nlohmann::json> lines = json_lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);
+  double u = 0, mean = 0, squares = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    u += lines[i]["u_half_angle_arcsec"].get<double>() / 3;
+    mean += lines[i]["included_angle_deg"].get<double>() / 3;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    squares += std::pow((lines[i]["included_angle_deg"].get<double>() - mean) * 3600, 2);
+  }
+  const double s = std::sqrt(squares / 2);
+  const nlohmann::json& group = lines[3];
+  EXPECT_NEAR(group["s_included_angle_arcsec"].get<double>(), s, 1e-9);
+  EXPECT_NEAR(group["U_included_angle_arcsec"].get<double>(), 3 * std::sqrt(4 * u * u + s * s / 3), 1e-9);
+  EXPECT_EQ(group["coverage"], 3);
+  const auto text = run_program(TAPER_REPORT_PATH, rows, kMorse2 + "--tolerance 40 --coverage 3");
+  EXPECT_NE(text.out.find("\nGroup A7: 3 readings of one bore\n"
+                          "Mean included angle   2.8613 deg, s = 3.5\", U = 30.6\" (k = 3)\n"
+                          "Deviation             -0.2\" from Morse 2\n"
+                          "Verdict               conforms: -0.2\" ± 30.6\" lies within -40.0\" to +40.0\"\n"),
+            std::string::npos)
+      << text.out;
+}
+
+// Three equal readings of a bore whose small sphere measures 0.1: the
+// group's figures read back as the rows' own, not as a sum divided by three
+// (0.1 + 0.1 + 0.1 is 0.30000000000000004).
+TEST(Groups, EqualReadingsKeepTheirExactValues) {
+  const std::string row = "E,0.1,1.1,0.3,0.7\n";
+  const auto run = run_program(TAPER_REPORT_PATH, row + row + row, kMorse2 + "--tolerance 30 -f json");
+  const std::vector<nlohmann::json> lines = json_lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);
+  const nlohmann::json &bore = lines[0], &group = lines[3];
+  ASSERT_EQ(group["group"], true);
+  EXPECT_EQ(group["d1"].get<double>(), 0.1);
+  std::size_t compared = 0;
+  for (const auto& [key, value] : group.items()) {
+    if (!value.is_number() || !bore.contains(key)) continue;
+    SCOPED_TRACE(key);
+    ++compared;
+    if (key == "U_included_angle_arcsec") {
+      // The group's own: k 2 u, as for one row, when the rows do not scatter.
+      EXPECT_NEAR(value.get<double>(), bore[key].get<double>(), 1e-9);
+    } else {
+      EXPECT_EQ(value.get<double>(), bore[key].get<double>());
+    }
+  }
+  EXPECT_GE(compared, 30u);  // the rows' figures are there to compare
+  EXPECT_EQ(group["s_included_angle_arcsec"], 0);
+  // The CSV group row holds the same text for each reading as a bore's row.
+  const auto csv = run_program(TAPER_REPORT_PATH, row + row + row, "--batch - -f csv");
+  const std::size_t last = csv.out.rfind("\nE,");  // the group's row
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(csv.out.substr(last, 22), "\nE,in,0.1,1.1,0.3,0.7,") << csv.out;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Lines of the text report worked out by hand: the gauge line, the
+// footnote of the nearest standards, the limit that an in-doubt verdict
+// names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/figures/appraisal.hpp"
+#include "report/writers/wording.hpp"
+#include "taper/tests/run_program.hpp"
+
+namespace taper {
+namespace {
+
+using testing::run_program;
+
+// The bore is D0 + T z across at depth z where it widens (D0 - T z where it
+// narrows): the gauge line lies where that is the standard's gauge
+// diameter.
+TEST(GaugeLine, OnWhicheverSideOfTheFaceTheBoreReachesTheGaugeDiameter) {
+  struct Case {
+    int line;
+    const char* args;
+    const char* gauge_line;
+  };
+  const Case kCases[] = {
+      // Widening, D0 = T = 2 / sqrt(80) = 0.2236068: Morse 0's 0.3561 lies
+      // at 0.3561 / T - 1 = 0.5925 below the face.
+      {__LINE__, "--standard 'Morse 0' -- 0.5 1 0.75 2",
+       "Gauge line            at depth 0.5925 in, where the bore is 0.3561 in across\n"},
+      // The same bore twice the size, D0 = 2 T: (0.3561 - 2 T) / T above it.
+      {__LINE__, "--standard 'Morse 0' -- 1 2 1.5 4",
+       "Gauge line            at depth -0.4075 in (above the face), where the bore is 0.3561 in across\n"},
+      // In millimetres, D0 = 12.7 T and 9.0449 mm across at 9.0449 / T - 12.7.
+      {__LINE__, "--unit mm --standard 'Morse 0' -- 12.7 25.4 19.05 50.8",
+       "Gauge line            at depth 15.0502 mm, where the bore is 9.0449 mm across\n"},
+      // Narrowing: the Morse 2 socket, 0.7000 at the face, reaches Morse 3's
+      // 0.938 at (0.7000 - 0.938) / 0.0499523 above it.
+      {__LINE__, "--standard 'Morse 3' 0.600 1.6982 0.675 0.1588",
+       "Gauge line            at depth -4.7645 in (above the face), where the bore is 0.9380 in across\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, "", c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.gauge_line), std::string::npos) << run.out;
+  }
+}
+
+// The Morse 2 socket is 0.3" from Morse 2 and 9.7" from the two 1:20
+// tapers: U decides which of them match, and the footnote stands whenever
+// one does.
+TEST(NearestStandards, TheFootnoteStandsWheneverOneMatches) {
+  struct Case {
+    int line;
+    const char* uncertainties;
+    const char* table;
+  };
+  const Case kCases[] = {
+      {__LINE__, "",
+       "  Morse 2                      0.59941   +0.00002      2.8614 deg  +0.0001 deg *\n"
+       "  Jarno (1:20)                 0.60000   -0.00057      2.8642 deg  -0.0027 deg *\n"
+       "  Metric, ISO 296 (1:20)       0.60000   -0.00057      2.8642 deg  -0.0027 deg *\n"
+       "  * matches within the uncertainty (U = 20.0\" on the included angle)\n\n"},
+      {__LINE__, "--u-depth 0.00001 --u-diameter 0.00001",
+       "  Morse 2                      0.59941   +0.00002      2.8614 deg  +0.0001 deg *\n"
+       "  Jarno (1:20)                 0.60000   -0.00057      2.8642 deg  -0.0027 deg\n"
+       "  Metric, ISO 296 (1:20)       0.60000   -0.00057      2.8642 deg  -0.0027 deg\n"
+       "  * matches within the uncertainty (U = 4.0\" on the included angle)\n\n"},
+      {__LINE__, "--u-depth 0 --u-diameter 0",
+       "  Morse 2                      0.59941   +0.00002      2.8614 deg  +0.0001 deg\n"
+       "  Jarno (1:20)                 0.60000   -0.00057      2.8642 deg  -0.0027 deg\n"
+       "  Metric, ISO 296 (1:20)       0.60000   -0.00057      2.8642 deg  -0.0027 deg\n\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, "", std::string(c.uncertainties) + " 0.600 1.6982 0.675 0.1588");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("included angle        diff.\n") + c.table), std::string::npos) << run.out;
+  }
+}
+
+// -5" +- 20" against -10" to 0": both limits lie 5" away and both are
+// straddled. The verdict names the upper one, as it does for any deviation
+// nearer to it; a hair nearer the lower limit names that.
+TEST(VerdictSentence, InDoubtExactlyBetweenTheLimits) {
+  struct Case {
+    int line;
+    double deviation;
+    const char* sentence;
+  };
+  const Case kCases[] = {
+      {__LINE__, -5, "-5.0\" ± 20.0\" straddles the upper limit +0.0\"; U would have to shrink by 15.0\" to decide"},
+      {__LINE__, -4.9, "-4.9\" ± 20.0\" straddles the upper limit +0.0\"; U would have to shrink by 15.1\" to decide"},
+      {__LINE__, -5.1, "-5.1\" ± 20.0\" straddles the lower limit -10.0\"; U would have to shrink by 15.1\" to decide"},
+  };
+  Criteria criteria = default_criteria(kInch);
+  criteria.has_tolerance = true;
+  criteria.low = -10;
+  criteria.high = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Judgement j = judge(c.deviation, 20, criteria.low, criteria.high);
+    ASSERT_EQ(j.verdict, Verdict::in_doubt);
+    EXPECT_EQ(verdict_sentence(c.deviation, 20, j, criteria, {"\"", "; "}), c.sentence);
+  }
+}
+
+}  // namespace
+}  // namespace taper

@@ -1,0 +1,124 @@
+// A batch's run chart measured as a reader measures it: the scale that
+// two points give, the error bars and the tolerance's lines against it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "report/tests/files.hpp"
+#include "report/tests/json_lines.hpp"
+#include "report/tests/xml.hpp"
+#include "taper/tests/run_program.hpp"
+
+namespace {
+
+using taper::testing::json_lines;
+using taper::testing::read_file;
+using taper::testing::run_program;
+using taper::testing::Xml;
+
+// The Morse 2 socket at +0.3", +25.8" and -12.0" from Morse 2, the last one
+// read twice: three bores and a group, each with U of about 20".
+const std::string kRows =
+    "A,0.600,1.6982,0.675,0.1588\nB,0.600,1.6982,0.675,0.1625\n"
+    "C,0.600,1.6982,0.675,0.1570\nC,0.600,1.6982,0.675,0.1572\n";
+
+struct Chart {
+  std::vector<nlohmann::json> figures;      // the bores' and the group's, in the chart's order
+  std::vector<std::vector<double>> bars;    // each point's error bar: x1, y1, x2, y2
+  std::vector<std::vector<double>> limits;  // the tolerance's lines: y1, y2
+  std::vector<double> plot;                 // the plot's frame: y, height
+};
+
+Chart chart_of(const std::string& options) {
+  const std::string path = taper::testing::path_of("chart.svg");
+  const auto run = run_program(TAPER_REPORT_PATH, kRows, "--batch - -f json --svg " + path + " " + options);
+  EXPECT_EQ(run.err, "");
+  const Xml svg(read_file(path));
+  EXPECT_TRUE(svg.parsed());
+  const auto plot = svg.numbers("//svg:rect[@class='plot']", {"y", "height"});
+  EXPECT_EQ(plot.size(), 1u);
+  return {json_lines(run.out), svg.numbers("//svg:g/svg:line[1]", {"x1", "y1", "x2", "y2"}),
+          svg.numbers("//svg:line[@class='limit']", {"y1", "y2"}), plot.empty() ? std::vector<double>{} : plot[0]};
+}
+
+// Where a value lies on the chart, from the centres of the first two
+// points' bars.
+struct Scale {
+  double v0, y0, per_unit;  // pixels per unit of the value, upwards
+  Scale(const Chart& chart, const char* key)
+      : v0(chart.figures[0][key].get<double>()),
+        y0(centre(chart.bars[0])),
+        per_unit((centre(chart.bars[0]) - centre(chart.bars[1])) /
+                 (chart.figures[1][key].get<double>() - chart.figures[0][key].get<double>())) {}
+  static double centre(const std::vector<double>& bar) { return (bar[1] + bar[3]) / 2; }
+  double value(double y) const { return v0 + (y0 - y) / per_unit; }
+};
+
+// Without a standard the chart shows the included angle in degrees, and U
+// must be in degrees too; with one, the deviation and U in seconds.
+TEST(RunChart, ErrorBarsInTheUnitOfTheValues) {
+  struct Case {
+    int line;
+    const char* options;
+    const char* key;
+    double U_per_arcsec;  // the value's unit per second of arc
+  };
+  const Case kCases[] = {
+      {__LINE__, "", "included_angle_deg", 1.0 / 3600},
+      {__LINE__, "--standard 'Morse 2'", "deviation_arcsec", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Chart chart = chart_of(c.options);
+    ASSERT_EQ(chart.figures.size(), 5u);
+    ASSERT_EQ(chart.bars.size(), 5u);
+    const Scale scale(chart, c.key);
+    for (std::size_t i = 0; i < chart.bars.size(); ++i) {
+      SCOPED_TRACE(i);
+      const nlohmann::json& f = chart.figures[i];
+      const std::vector<double>& bar = chart.bars[i];
+      EXPECT_NEAR(scale.value(Scale::centre(bar)), f[c.key].get<double>(), 0.05 * c.U_per_arcsec);
+      const double U = f["U_included_angle_arcsec"].get<double>() * c.U_per_arcsec;
+      EXPECT_NEAR(scale.value(bar[3]) - scale.value(bar[1]), 2 * U, 0.05 * c.U_per_arcsec);
+    }
+  }
+}
+
+// The tolerance's lines lie at their limits, inside the plot, however far
+// they are from the points; so does every error bar.
+TEST(RunChart, ThePlotSpansTheLimitsAndEveryBar) {
+  struct Case {
+    int line;
+    const char* tolerance;
+    double low, high;
+  };
+  const Case kCases[] = {
+      {__LINE__, "-300:200", -300, 200},  // far outside the points
+      {__LINE__, "-5:5", -5, 5},          // well inside them
+      {__LINE__, "60:90", 60, 90},        // all above them
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Chart chart = chart_of(std::string("--standard 'Morse 2' --tolerance=") + c.tolerance);
+    ASSERT_EQ(chart.limits.size(), 2u);
+    ASSERT_EQ(chart.plot.size(), 2u);
+    const Scale scale(chart, "deviation_arcsec");
+    const double top = chart.plot[0], bottom = chart.plot[0] + chart.plot[1];
+    for (const std::vector<double>& limit : chart.limits) {
+      EXPECT_EQ(limit[0], limit[1]);  // level
+      EXPECT_GT(limit[0], top);
+      EXPECT_LT(limit[0], bottom);
+    }
+    // Within what the drawing's hundredths of a unit allow over 300".
+    EXPECT_NEAR(scale.value(chart.limits[0][0]), c.low, 0.5);
+    EXPECT_NEAR(scale.value(chart.limits[1][0]), c.high, 0.5);
+    for (const std::vector<double>& bar : chart.bars) {
+      EXPECT_GT(bar[3], top);
+      EXPECT_LT(bar[1], bottom);
+    }
+  }
+}
+
+}  // namespace
