@@ -16,33 +16,35 @@ using testing::run_program;
 
 // The bore is D0 + T z across at depth z where it widens (D0 - T z where it
 // narrows): the gauge line lies where that is the standard's gauge
-// diameter.
+// diameter. A widening bore does not conform to a standard (status 3), but
+// its gauge line is still where it is.
 TEST(GaugeLine, OnWhicheverSideOfTheFaceTheBoreReachesTheGaugeDiameter) {
   struct Case {
     int line;
     const char* args;
     const char* gauge_line;
+    int status;
   };
   const Case kCases[] = {
       // Widening, D0 = T = 2 / sqrt(80) = 0.2236068: Morse 0's 0.3561 lies
       // at 0.3561 / T - 1 = 0.5925 below the face.
       {__LINE__, "--standard 'Morse 0' -- 0.5 1 0.75 2",
-       "Gauge line            at depth 0.5925 in, where the bore is 0.3561 in across\n"},
+       "Gauge line            at depth 0.5925 in, where the bore is 0.3561 in across\n", 3},
       // The same bore twice the size, D0 = 2 T: (0.3561 - 2 T) / T above it.
       {__LINE__, "--standard 'Morse 0' -- 1 2 1.5 4",
-       "Gauge line            at depth -0.4075 in (above the face), where the bore is 0.3561 in across\n"},
+       "Gauge line            at depth -0.4075 in (above the face), where the bore is 0.3561 in across\n", 3},
       // In millimetres, D0 = 12.7 T and 9.0449 mm across at 9.0449 / T - 12.7.
       {__LINE__, "--unit mm --standard 'Morse 0' -- 12.7 25.4 19.05 50.8",
-       "Gauge line            at depth 15.0502 mm, where the bore is 9.0449 mm across\n"},
+       "Gauge line            at depth 15.0502 mm, where the bore is 9.0449 mm across\n", 3},
       // Narrowing: the Morse 2 socket, 0.7000 at the face, reaches Morse 3's
       // 0.938 at (0.7000 - 0.938) / 0.0499523 above it.
       {__LINE__, "--standard 'Morse 3' 0.600 1.6982 0.675 0.1588",
-       "Gauge line            at depth -4.7645 in (above the face), where the bore is 0.9380 in across\n"},
+       "Gauge line            at depth -4.7645 in (above the face), where the bore is 0.9380 in across\n", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     const auto run = run_program(TAPER_REPORT_PATH, "", c.args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.out.find(c.gauge_line), std::string::npos) << run.out;
   }
 }
