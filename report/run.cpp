@@ -40,8 +40,10 @@ bool write_file(const char* path, const std::string& text) {
 // repeated readings is held, beside what a writer keeps for its end.
 class Pump {
  public:
-  Pump(Source& source, std::span<Output> outputs, const Context& context, Progress& progress)
-      : source_(source), outputs_(outputs), context_(context), progress_(progress) {}
+  // With keep_ids, the tally holds each bore's id for the ids beyond the
+  // control limits, one per bore, for a summary that names them.
+  Pump(Source& source, std::span<Output> outputs, const Context& context, Progress& progress, bool keep_ids)
+      : source_(source), outputs_(outputs), context_(context), progress_(progress), tally_(context, keep_ids) {}
 
   int run() {
     for (Output& o : outputs_) o.writer->begin(o.text);
@@ -85,7 +87,8 @@ class Pump {
       progress_.clear();
       warn(source_.batch() ? source_.where() : "", warning);
     }
-    if (bore.row.id != group_.id()) close_group();
+    // In a study every row is a reading of the one master, whatever its id.
+    if (bore.row.id != group_.id() || context_.study != nullptr) close_group();
     tally_.add(bore);
     group_.add(bore, context_);
     for (Output& o : outputs_) o.writer->bore(o.text, bore);
@@ -145,13 +148,17 @@ class Pump {
 int report(const Options& options) {
   const std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
   if (source == nullptr) return 1;
-  const Context context{*options.unit, options.criteria};
+  const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr};
   const RunInfo run{context, source->batch(), source->name(), options.record};
   std::vector<Output> outputs;
   outputs.push_back({make_writer(options.format, run), nullptr, {}});
   if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), options.svg, {}});
+  if (options.summary != nullptr) outputs.push_back({make_writer(Format::summary, run), options.summary, {}});
   Progress progress(!options.quiet && source->batch(), source->size());
-  return Pump(*source, outputs, context, progress).run();
+  // The text and the record of a batch end with its summary, as the summary's file does.
+  const bool summary = options.summary != nullptr ||
+                       (source->batch() && (options.format == Format::text || options.format == Format::html));
+  return Pump(*source, outputs, context, progress, summary).run();
 }
 
 }  // namespace
@@ -172,6 +179,9 @@ int run_taper_report(int argc, char** argv) {
       return finish(kProgram, 0);
     case Options::Mode::list_standards:
       std::fputs(standards_list(options.format, *options.unit).c_str(), stdout);
+      return finish(kProgram, 0);
+    case Options::Mode::list_tolerance_grades:
+      std::fputs(tolerance_grades_table().c_str(), stdout);
       return finish(kProgram, 0);
     case Options::Mode::report:
       break;

@@ -61,6 +61,8 @@ Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit,
   const double c_diameter = (1 + m.ratio) / (2 * distance * std::cos(half));
   const double depths = 2 * c_depth * c_depth * c.u_depth * c.u_depth * (1 - c.r_depth);
   const double diameters = 2 * c_diameter * c_diameter * c.u_diameter * c.u_diameter * (1 - c.r_diameter);
+  const Propagation propagation{c.u_depth, c.u_diameter, 2 * c_depth * c_depth * (1 - c.r_depth),
+                                2 * c_diameter * c_diameter * (1 - c.r_diameter), c.coverage};
   const double variance = depths + diameters;
   const double u = std::sqrt(variance);  // radians
   a.u_half_angle = u * kArcSecondsPerRadian;
@@ -73,6 +75,8 @@ Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit,
     a.within_uncertainty[i] = std::fabs(report.nearest[i].included_angle_difference * 3600) <= a.U_included_angle;
   }
   a.gauge_line_depth = none;
+  // A bore that widens is decided without its U.
+  if (c.has_tolerance && !report.widens) a.decision = decision_ratio(c.low, c.high, a.U_included_angle, propagation);
   if (c.standard == nullptr) return a;
   a.standard_included_angle = included_angle_of(c.standard->per_foot);
   // A bore that widens has no deviation from a socket's taper: its angle's

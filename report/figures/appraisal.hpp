@@ -5,6 +5,8 @@
 #define REPORT_FIGURES_APPRAISAL_HPP
 
 #include "report/figures/geometry.hpp"
+#include "report/figures/tolerance_grades.hpp"
+#include "report/figures/uncertainty_ratio.hpp"
 
 namespace taper {
 
@@ -20,6 +22,7 @@ struct Criteria {
   const StandardTaper* standard = nullptr;
   bool has_tolerance = false;
   double low = 0, high = 0;  // the deviation allowed, seconds of arc on the included angle
+  GradedTolerance grade;     // where the tolerance was given as an AT grade
 };
 
 // The instruments' defaults for readings in `unit`.
@@ -62,6 +65,7 @@ struct Appraisal {
   double per_unit_deviation;       // taper on diameter, bore minus standard; NaN where it widens
   double gauge_line_depth;         // where the bore's diameter is the gauge diameter; NaN where unknown
   Judgement judgement;             // with a tolerance, or a bore that widens
+  DecisionRatio decision;          // with a tolerance: can the set-up decide it
 };
 
 // Appraises a bore that has a report (no failure).

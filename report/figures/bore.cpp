@@ -1,5 +1,6 @@
 #include "report/figures/bore.hpp"
 
+#include <cmath>
 #include <limits>
 
 #include "report/figures/fields.hpp"
@@ -85,6 +86,15 @@ Judgement Group::judgement(const Context& context) const {
   return judge(deviation(context), U_included_angle(context), c.low, c.high);
 }
 
+DecisionRatio Group::decision(const Context& context) const {
+  const Criteria& c = context.criteria;
+  DecisionRatio d;
+  if (!c.has_tolerance || widens_) return d;
+  d.judged = true;
+  d.tur = test_uncertainty_ratio(c.low, c.high, U_included_angle(context));
+  return d;
+}
+
 double Group::deviation(const Context& context) const {
   const StandardTaper* standard = context.criteria.standard;
   if (standard == nullptr) return 0;
@@ -106,11 +116,42 @@ void Tally::add(const Bore& bore) {
 void Tally::close(const Group& group, const Context& context) {
   if (group.size() == 0) return;
   ++verdicts_[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict_)];
+  if (context.study != nullptr) {
+    add_value(group.id(), (group.mean_included_angle() - context.study->reference_deg) * 3600);
+  } else if (context.criteria.standard != nullptr) {
+    add_value(group.id(), group.deviation(context));
+  }
+}
+
+void Tally::add_value(std::string_view id, double value) {
+  if (std::isnan(value)) {  // a bore that widens has no deviation: it is not one of the process's values
+    ++left_out_;
+    return;
+  }
+  individuals_.add(value);
+  if (keep_ids_) values_.add(id, value);
+}
+
+ProcessCapability Tally::capability() const {
+  if (context_ == nullptr) return process_capability(individuals_, false, 0, 0);
+  const Criteria& c = context_->criteria;
+  return process_capability(individuals_, c.has_tolerance, c.low, c.high);
+}
+
+std::vector<std::string_view> Tally::beyond_limits(const ProcessCapability& capability) const {
+  return values_.beyond(capability.lcl, capability.ucl);
+}
+
+Type1Result Tally::study() const {
+  if (context_ == nullptr || context_->study == nullptr) return {};
+  const Criteria& c = context_->criteria;
+  return type1_study(individuals_, *context_->study, c.high - c.low);
 }
 
 int Tally::status() const {
   if (failed_ || refused_ > 0) return 1;
-  return count(Verdict::does_not_conform) > 0 || count(Verdict::in_doubt) > 0 ? 3 : 0;
+  if (count(Verdict::does_not_conform) > 0 || count(Verdict::in_doubt) > 0) return 3;
+  return context_ != nullptr && context_->study != nullptr && !study().capable ? 3 : 0;
 }
 
 }  // namespace taper

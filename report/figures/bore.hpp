@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "report/figures/appraisal.hpp"
+#include "report/figures/capability.hpp"
 #include "report/figures/geometry.hpp"
 #include "report/figures/identification.hpp"
 
@@ -22,6 +23,7 @@ namespace taper {
 struct Context {
   const Unit& unit;
   const Criteria& criteria;
+  const Study* study = nullptr;  // a type-1 study: every row is a reading of one master
 };
 
 // One bore's readings as a source gives them.
@@ -66,6 +68,9 @@ class Group {
   // The verdict on the mean, with the group's uncertainty; a group with a
   // row that widens does not conform.
   Judgement judgement(const Context& context) const;
+  // The test uncertainty ratio of the mean, with the group's U; none without
+  // a tolerance or when a row widens. What would reach 4:1 is a reading's.
+  DecisionRatio decision(const Context& context) const;
 
   enum class Kind { figure, text, other };  // a number (or none), a text, a flag or a list
   struct Figure {
@@ -102,6 +107,10 @@ struct Spread {
 // What a run has read and reported, and the exit status that follows.
 class Tally {
  public:
+  Tally() = default;
+  // A run in `context`: with keep_ids, each bore's id is held beside its
+  // value, for the ids beyond the control limits.
+  Tally(const Context& context, bool keep_ids) : context_(&context), keep_ids_(keep_ids) {}
   void read() { ++read_; }
   void refuse() { ++refused_; }
   // A bore reported, before the group it belongs to is closed.
@@ -116,6 +125,8 @@ class Tally {
   std::size_t rows_read() const { return read_; }
   std::size_t refused() const { return refused_; }
   std::size_t count(Verdict v) const { return verdicts_[static_cast<int>(v)]; }
+  // The bores closed, a group counting once, with a verdict or none.
+  std::size_t bores() const { return verdicts_[0] + verdicts_[1] + verdicts_[2] + verdicts_[3]; }
   const std::size_t (&verdicts() const)[4] { return verdicts_; }
   // The bores that have a verdict.
   std::size_t judged() const {
@@ -123,11 +134,31 @@ class Tally {
   }
   const Spread& spread() const { return spread_; }
 
+  // One value per bore in file order: its deviation from the standard, a
+  // group's mean counting once; in a study each reading's deviation from
+  // the master. None without a standard or a study.
+  const Individuals& individuals() const { return individuals_; }
+  ProcessCapability capability() const;
+  // The ids of the bores beyond the capability's control limits, when the
+  // ids are kept.
+  std::vector<std::string_view> beyond_limits(const ProcessCapability& capability) const;
+  bool keeps_ids() const { return keep_ids_; }
+  // The bores left out of the values: they widen going in.
+  std::size_t left_out() const { return left_out_; }
+  // The study's result, in a study.
+  Type1Result study() const;
+
   // 1 when a row was refused or the run failed; else 3 when a bore does not
-  // conform or is in doubt; else 0.
+  // conform or is in doubt, or a study finds the set-up not capable; else 0.
   int status() const;
 
  private:
+  void add_value(std::string_view id, double value);
+  const Context* context_ = nullptr;
+  bool keep_ids_ = false;
+  Individuals individuals_;
+  BoreValues values_;
+  std::size_t left_out_ = 0;
   std::size_t read_ = 0, refused_ = 0;
   std::size_t verdicts_[4] = {};
   Verdict row_verdict_ = Verdict::none;  // the last row's

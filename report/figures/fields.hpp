@@ -71,13 +71,20 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
                                  : write.number("gauge_line_depth", a.gauge_line_depth);
   c.has_tolerance ? write.number("tolerance_low_arcsec", c.low) : write.none("tolerance_low_arcsec");
   c.has_tolerance ? write.number("tolerance_high_arcsec", c.high) : write.none("tolerance_high_arcsec");
+  c.grade.grade > 0 ? write.text("tolerance_grade", grade_name(c.grade)) : write.none("tolerance_grade");
+  c.grade.grade > 0 ? write.number("at_alpha_urad", c.grade.at_alpha_urad) : write.none("at_alpha_urad");
+  const DecisionRatio& d = a.decision;
+  std::isnan(d.tur) ? write.none("tur") : write.number("tur", d.tur);
+  std::isnan(d.u_diameter) ? write.none("u_diameter_for_4_to_1") : write.number("u_diameter_for_4_to_1", d.u_diameter);
+  std::isnan(d.u_depth) ? write.none("u_depth_for_4_to_1") : write.number("u_depth_for_4_to_1", d.u_depth);
   const char* verdict = verdict_name(a.judgement.verdict);
   verdict != nullptr ? write.text("verdict", verdict) : write.none("verdict");
 }
 
 // A group's fields in a row's order: its id, unit, standard and verdict,
 // the mean of each figure (none where no row has it) and the group's own
-// expanded uncertainty. A flag or the nearest standards have no mean: a
+// expanded uncertainty and test uncertainty ratio (what would reach 4:1 is
+// left to a single reading's row). A flag or the nearest standards have no mean: a
 // JSON object leaves them out, a CSV row leaves them empty.
 template <typename Visitor>
 void for_each_group_field(const Group& group, const Context& context, Visitor&& write, bool csv) {
@@ -96,6 +103,13 @@ void for_each_group_field(const Group& group, const Context& context, Visitor&& 
       write.none(f.name);  // a row widens going in
     } else if (name == "U_included_angle_arcsec") {
       write.number(f.name, group.U_included_angle(context));
+    } else if (name == "tolerance_grade") {
+      context.criteria.grade.grade > 0 ? write.text(f.name, grade_name(context.criteria.grade)) : write.none(f.name);
+    } else if (name == "tur") {
+      const double tur = group.decision(context).tur;
+      std::isnan(tur) ? write.none(f.name) : write.number(f.name, tur);
+    } else if (name == "u_diameter_for_4_to_1" || name == "u_depth_for_4_to_1") {
+      write.none(f.name);
     } else if (f.kind == Group::Kind::figure) {
       f.count > 0 ? write.number(f.name, f.mean()) : write.none(f.name);
     } else if (csv) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,6 +53,19 @@ const char* const kHelp =
     "                       csv or json, as --format says) and exit\n"
     "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
     "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
+    "      --tolerance=ATg  the cone-angle tolerance of grade g (1 to 12) for a cone\n"
+    "                       --cone-length=L long (in the unit): +-AT/2; ATg+ from\n"
+    "                       0 to +AT, ATg- from -AT to 0\n"
+    "      --list-tolerance-grades  show the AT grades' table and exit\n"
+    "\n"
+    "A batch's summary, and a study of the measuring set-up:\n"
+    "      --summary=FILE   the counts, capability and control limits, as one JSON\n"
+    "                       object into FILE\n"
+    "      --study=type1    the batch is repeated readings of one master: a type-1\n"
+    "                       study (Cg, Cgk) against the width of --tolerance\n"
+    "      --reference=ANGLE  the master's calibrated included angle, degrees\n"
+    "      --study-share=K  the tolerance's share in Cg (default 0.2)\n"
+    "      --study-spread=L the spread in Cg, in standard deviations (default 6)\n"
     "\n"
     "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
     "                       as SVG into FILE\n"
@@ -68,7 +82,7 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
     "or a write error; 2 a usage error; 3 a bore that does not conform or is in\n"
-    "doubt.\n";
+    "doubt, or a set-up that a study finds not capable.\n";
 
 namespace {
 
@@ -87,6 +101,13 @@ enum : int {
   kOperator,
   kPart,
   kDate,
+  kSummary,
+  kStudy,
+  kReference,
+  kStudyShare,
+  kStudySpread,
+  kConeLength,
+  kListToleranceGrades,
 };
 
 constexpr option kLongOptions[] = {
@@ -107,6 +128,13 @@ constexpr option kLongOptions[] = {
     {"operator", required_argument, nullptr, kOperator},
     {"part", required_argument, nullptr, kPart},
     {"date", required_argument, nullptr, kDate},
+    {"summary", required_argument, nullptr, kSummary},
+    {"study", required_argument, nullptr, kStudy},
+    {"reference", required_argument, nullptr, kReference},
+    {"study-share", required_argument, nullptr, kStudyShare},
+    {"study-spread", required_argument, nullptr, kStudySpread},
+    {"cone-length", required_argument, nullptr, kConeLength},
+    {"list-tolerance-grades", no_argument, nullptr, kListToleranceGrades},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -122,6 +150,7 @@ struct Choice {
 constexpr Choice<Format> kFormats[] = {
     {"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}, {"html", Format::html}};
 constexpr Choice<const Unit*> kUnits[] = {{"in", &kInch}, {"mm", &kMillimetre}};
+constexpr Choice<bool> kStudies[] = {{"type1", true}};
 
 // The value named `text`, or an error that lists the names: "invalid WHAT
 // 'x' (choose a, b or c)".
@@ -144,9 +173,10 @@ bool choose(const char* what, std::string_view text, std::span<const Choice<T>> 
 // The options as written, where their meaning depends on others (the unit
 // gives the instruments' defaults) or waits for the whole command line.
 struct Given {
-  const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr,
-             *coverage = nullptr, *standard = nullptr, *tolerance = nullptr;
-  bool help = false, version = false, list_standards = false;
+  const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr, *coverage = nullptr,
+             *standard = nullptr, *tolerance = nullptr, *cone_length = nullptr;
+  const char *reference = nullptr, *share = nullptr, *spread = nullptr;
+  bool help = false, version = false, list_standards = false, list_tolerance_grades = false;
 };
 
 // The text has the pattern's shape: 'd' a digit, 's' a sign, any other
@@ -207,11 +237,23 @@ bool number_in(const char* option, const char* text, double low, double high, co
   return false;
 }
 
+// The option's value as a number greater than 0, or an error.
+bool positive(const char* option, const char* text, const char* what, double& value, std::string& error) {
+  const Reading reading = parse_reading(text);
+  if (reading.kind == ReadingKind::number && reading.value > 0) {
+    value = reading.value;
+    return true;
+  }
+  error = std::string("invalid ") + option + " " + quoted(text) + " (" + what + ")";
+  return false;
+}
+
 // "T" for plus or minus T, or "LOW:HIGH", in seconds of arc.
 bool tolerance_of(const char* text, Criteria& c, std::string& error) {
   const std::string value = text;
   const std::size_t colon = value.find(':');
-  const char* const kWhat = "a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH";
+  const char* const kWhat =
+      "a number of seconds of arc 0 or more, LOW:HIGH with LOW <= HIGH, or an AT grade AT1 to AT12";
   double low, high;
   if (colon == std::string::npos) {
     if (!number_in("--tolerance", text, 0, HUGE_VAL, kWhat, high, error)) return false;
@@ -229,6 +271,101 @@ bool tolerance_of(const char* text, Criteria& c, std::string& error) {
   c.low = low;
   c.high = high;
   return true;
+}
+
+// A tolerance that names an AT grade: it starts with "AT", in any case.
+bool names_grade(std::string_view text) {
+  return text.size() >= 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == 'T' || text[1] == 't');
+}
+
+// "ATg", "ATg+" or "ATg-" with g from 1 to 12, for a cone `cone_length`
+// long in `unit`: the grade's AT_alpha about the nominal included angle.
+bool graded_tolerance(const char* text, const char* cone_length, const Unit& unit, Criteria& c, std::string& error) {
+  GradedTolerance t;
+  std::string_view digits = std::string_view(text).substr(2);
+  if (!digits.empty() && (digits.back() == '+' || digits.back() == '-')) {
+    t.side = digits.back() == '+' ? GradeSide::plus : GradeSide::minus;
+    digits.remove_suffix(1);
+  }
+  const bool whole = !digits.empty() && digits.size() <= 2 && digits[0] != '0' &&
+                     digits.find_first_not_of("0123456789") == std::string_view::npos;
+  t.grade = whole ? std::atoi(std::string(digits).c_str()) : 0;
+  if (t.grade < kFirstGrade || t.grade > kLastGrade) {
+    error = "invalid --tolerance " + quoted(text) + " (an AT grade AT1 to AT12, with + or - for one side only)";
+    return false;
+  }
+  if (cone_length == nullptr) {
+    error = "--tolerance=" + std::string(text) + " needs --cone-length (the cone's length on the drawing)";
+    return false;
+  }
+  const char* const kLengths = "a cone length from 6 to 630 mm";
+  if (!positive("--cone-length", cone_length, kLengths, t.cone_length, error)) return false;
+  t.cone_length_mm = unit.inch ? t.cone_length * kMillimetresPerInch : t.cone_length;
+  t.band = length_band(t.cone_length_mm);
+  if (t.band < 0) {
+    char mm[64];
+    std::snprintf(mm, sizeof mm, "; %s in is %g mm", cone_length, t.cone_length_mm);
+    error = "invalid --cone-length " + quoted(cone_length) + " (" + kLengths + (unit.inch ? mm : "") + ")";
+    return false;
+  }
+  t.at_alpha_urad = at_alpha_urad(t.grade, t.band);
+  const double at = t.at_alpha_urad * 1e-6 * kArcSecondsPerRadian;
+  c.has_tolerance = true;
+  c.low = t.side == GradeSide::both ? -at / 2 : t.side == GradeSide::plus ? 0 : -at;
+  c.high = t.side == GradeSide::both ? at / 2 : t.side == GradeSide::plus ? at : 0;
+  c.grade = t;
+  return true;
+}
+
+// The tolerance, once the standard and the unit are known: in seconds of
+// arc, or as an AT grade with its cone length. A study needs no standard.
+bool resolve_tolerance(const Given& given, const Unit& unit, bool study, Criteria& c, std::string& error) {
+  const bool graded = given.tolerance != nullptr && names_grade(given.tolerance);
+  if (given.cone_length != nullptr && !graded) {
+    error = "--cone-length goes with --tolerance=ATg";
+    return false;
+  }
+  if (given.tolerance == nullptr) return true;
+  if (c.standard == nullptr && !study) {
+    error = "--tolerance needs --standard";
+    return false;
+  }
+  return graded ? graded_tolerance(given.tolerance, given.cone_length, unit, c, error)
+                : tolerance_of(given.tolerance, c, error);
+}
+
+// A type-1 study's options: a batch of readings, the master's reference and
+// a tolerance, and the conventions; none of them without the study.
+bool resolve_study(const Given& given, Options& o, std::string& error) {
+  if (!o.type1) {
+    const char* stray = given.reference != nullptr ? "--reference"
+                        : given.share != nullptr   ? "--study-share"
+                        : given.spread != nullptr  ? "--study-spread"
+                                                   : nullptr;
+    if (stray != nullptr) error = std::string(stray) + " goes with --study=type1";
+    return stray == nullptr;
+  }
+  if (o.batch == nullptr) {
+    error = "--study=type1 needs --batch (the readings of the master)";
+  } else if (given.reference == nullptr) {
+    error = "--study=type1 needs --reference (the master's included angle, degrees)";
+  } else if (given.tolerance == nullptr) {
+    error = "--study=type1 needs --tolerance (its width is the study's T)";
+  }
+  if (!error.empty()) return false;
+  if (!positive("--reference", given.reference, "the master's included angle, degrees, between 0 and 180",
+                o.study.reference_deg, error)) {
+    return false;
+  }
+  if (!(o.study.reference_deg < 180)) {
+    error =
+        "invalid --reference " + quoted(given.reference) + " (the master's included angle, degrees, between 0 and 180)";
+    return false;
+  }
+  return (given.share == nullptr ||
+          positive("--study-share", given.share, "a share of the tolerance greater than 0", o.study.share, error)) &&
+         (given.spread == nullptr || positive("--study-spread", given.spread,
+                                              "a number of standard deviations greater than 0", o.study.spread, error));
 }
 
 // The option that getopt_long just refused, as the user wrote it: a long
@@ -250,6 +387,13 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
     case kStandard: given.standard = value; return true;
     case kTolerance: given.tolerance = value; return true;
     case kListStandards: given.list_standards = true; return true;
+    case kListToleranceGrades: given.list_tolerance_grades = true; return true;
+    case kConeLength: given.cone_length = value; return true;
+    case kReference: given.reference = value; return true;
+    case kStudyShare: given.share = value; return true;
+    case kStudySpread: given.spread = value; return true;
+    case kSummary: o.summary = value; return true;
+    case kStudy: return choose<bool>("study", value, kStudies, o.type1, error);
     case 'h': given.help = true; return true;
     case 'V': given.version = true; return true;
     case kSvg: o.svg = value; return true;
@@ -308,8 +452,8 @@ std::string unknown_standard(const char* name) {
   return "unknown standard " + quoted(name) + " (" + hint + ")";
 }
 
-// The instruments' values, the standard and the tolerance, once the unit is
-// known: the unit's defaults unless given.
+// The instruments' values and the standard, once the unit is known: the
+// unit's defaults unless given.
 bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::string& error) {
   c = default_criteria(unit);
   const char* const kUncertainty = "a standard uncertainty of 0 or more";
@@ -344,12 +488,7 @@ bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::st
       return false;
     }
   }
-  if (given.tolerance == nullptr) return true;
-  if (c.standard == nullptr) {
-    error = "--tolerance needs --standard";
-    return false;
-  }
-  return tolerance_of(given.tolerance, c, error);
+  return true;
 }
 
 // The operands: none, or the four readings, and not with --batch.
@@ -366,6 +505,7 @@ Options::Mode mode_of(const Given& given) {
   if (given.help) return Options::Mode::help;
   if (given.version) return Options::Mode::version;
   if (given.list_standards) return Options::Mode::list_standards;
+  if (given.list_tolerance_grades) return Options::Mode::list_tolerance_grades;
   return Options::Mode::report;
 }
 
@@ -385,7 +525,9 @@ ParsedOptions parse_options(int argc, char** argv) {
   }
   if (o.mode != Options::Mode::report) return parsed;
   if (o.record.date.empty() && !date_of_run(o.record.date, parsed.error)) return parsed;
+  if (!resolve_study(given, o, parsed.error)) return parsed;
   if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;
+  if (!resolve_tolerance(given, *o.unit, o.type1, o.criteria, parsed.error)) return parsed;
   check_operands(o, parsed.error);
   return parsed;
 }

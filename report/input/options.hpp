@@ -6,21 +6,25 @@
 #include <vector>
 
 #include "report/figures/appraisal.hpp"
+#include "report/figures/capability.hpp"
 #include "report/figures/geometry.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {
 
 struct Options {
-  enum class Mode { report, help, version, list_standards };
+  enum class Mode { report, help, version, list_standards, list_tolerance_grades };
   Mode mode = Mode::report;
   const Unit* unit = &kInch;
   Format format = Format::text;      // of the report on standard output (or --output)
   const char* batch = nullptr;       // the batch file, "-" for standard input
   const char* svg = nullptr;         // the drawing's file
   const char* output = nullptr;      // the report's file instead of standard output
+  const char* summary = nullptr;     // the batch's summary, one JSON object, into this file
   RecordHeader record;               // who, what and when; the date from --date, SOURCE_DATE_EPOCH or now
   Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
+  bool type1 = false;                           // a type-1 study on a master, with these conventions
+  Study study;
   bool prompts_on_stdout = true;  // the title and prompts share standard output only with a text report
   bool no_edit = false;  // plain lines at a terminal too
   bool quiet = false;    // no progress line on long batches

@@ -44,7 +44,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--coverage=0", "invalid --coverage '0' (a coverage factor greater than 0)"},
       {__LINE__, "--tolerance=5", "--tolerance needs --standard"},
       {__LINE__, "--standard=Morse 2|--tolerance=5:1",
-       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
+       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, LOW:HIGH with LOW <= HIGH, or an AT grade AT1 "
+       "to AT12)"},
       {__LINE__, "--date=2026-1-1", "invalid --date '2026-1-1' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
       {__LINE__, "0.6|1.7|0.675", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "--batch=x.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --batch"},
@@ -53,6 +54,42 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--list-standards|--format=html", "invalid format 'html' for --list-standards (choose text, csv or json)"},
       // The first fault on the line is the one named.
       {__LINE__, "-f|xml|--unit=cm", "invalid format 'xml' (choose text, csv, json or html)"},
+      // AT grades: a grade from 1 to 12, a cone length in the table's bands.
+      {__LINE__, "--standard=Morse 2|--tolerance=AT13|--cone-length=3",
+       "invalid --tolerance 'AT13' (an AT grade AT1 to AT12, with + or - for one side only)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT0|--cone-length=3",
+       "invalid --tolerance 'AT0' (an AT grade AT1 to AT12, with + or - for one side only)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7+-|--cone-length=3",
+       "invalid --tolerance 'AT7+-' (an AT grade AT1 to AT12, with + or - for one side only)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7",
+       "--tolerance=AT7 needs --cone-length (the cone's length on the drawing)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=10|--cone-length=3", "--cone-length goes with --tolerance=ATg"},
+      {__LINE__, "--cone-length=3", "--cone-length goes with --tolerance=ATg"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=24.9",
+       "invalid --cone-length '24.9' (a cone length from 6 to 630 mm; 24.9 in is 632.46 mm)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=5.9|-u|mm",
+       "invalid --cone-length '5.9' (a cone length from 6 to 630 mm)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=3in",
+       "invalid --cone-length '3in' (a cone length from 6 to 630 mm)"},
+      {__LINE__, "--tolerance=AT7|--cone-length=50", "--tolerance needs --standard"},
+      // A study: of a batch, against a reference and a tolerance's width.
+      {__LINE__, "--study=type2", "invalid study 'type2' (choose type1)"},
+      {__LINE__, "--study=type1|--tolerance=10|--reference=2.86",
+       "--study=type1 needs --batch (the readings of the master)"},
+      {__LINE__, "--study=type1|-b|m.csv|--tolerance=10",
+       "--study=type1 needs --reference (the master's included angle, degrees)"},
+      {__LINE__, "--study=type1|-b|m.csv|--reference=2.86",
+       "--study=type1 needs --tolerance (its width is the study's T)"},
+      {__LINE__, "--study=type1|-b|m.csv|--reference=180|--tolerance=10",
+       "invalid --reference '180' (the master's included angle, degrees, between 0 and 180)"},
+      {__LINE__, "--study=type1|-b|m.csv|--reference=0|--tolerance=10",
+       "invalid --reference '0' (the master's included angle, degrees, between 0 and 180)"},
+      {__LINE__, "--study=type1|-b|m.csv|--reference=2.86|--tolerance=10|--study-share=0",
+       "invalid --study-share '0' (a share of the tolerance greater than 0)"},
+      {__LINE__, "--study=type1|-b|m.csv|--reference=2.86|--tolerance=10|--study-spread=-6",
+       "invalid --study-spread '-6' (a number of standard deviations greater than 0)"},
+      {__LINE__, "--reference=2.86", "--reference goes with --study=type1"},
+      {__LINE__, "--study-spread=4", "--study-spread goes with --study=type1"},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.line);
@@ -88,6 +125,32 @@ TEST(CommandLine, ResolvedOnce) {
   EXPECT_EQ(o.criteria.high, 5);
 }
 
+TEST(CommandLine, AGradeAndAStudyResolved) {
+  ParsedOptions p = parsed("-u|mm|--standard=Morse 2|--cone-length=50|--tolerance=AT7-");
+  ASSERT_EQ(p.error, "");
+  const Criteria& c = p.options.criteria;
+  EXPECT_EQ(c.grade.grade, 7);
+  EXPECT_EQ(c.grade.side, GradeSide::minus);
+  EXPECT_EQ(c.grade.band, 4);  // over 40 to 63 mm
+  EXPECT_EQ(c.grade.at_alpha_urad, 315);
+  EXPECT_NEAR(c.low, -64.97341396783536, 1e-12);  // 315e-6 x 648000 / pi
+  EXPECT_EQ(c.high, 0);
+  EXPECT_FALSE(p.options.type1);
+  // A study needs no standard; its conventions as given.
+  p = parsed("--study=type1|--batch=m.csv|--reference=2.8614|--tolerance=-5:15|--study-share=0.15|--study-spread=4");
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.type1);
+  EXPECT_EQ(p.options.study.reference_deg, 2.8614);
+  EXPECT_EQ(p.options.study.share, 0.15);
+  EXPECT_EQ(p.options.study.spread, 4);
+  EXPECT_EQ(p.options.criteria.standard, nullptr);
+  EXPECT_EQ(p.options.criteria.high - p.options.criteria.low, 20);
+  p = parsed("--study=type1|--batch=m.csv|--reference=2.8614|--tolerance=10|--summary=s.json");
+  EXPECT_EQ(p.options.study.share, 0.2);
+  EXPECT_EQ(p.options.study.spread, 6);
+  EXPECT_STREQ(p.options.summary, "s.json");
+}
+
 TEST(CommandLine, HelpVersionAndTheListNeedNoReadings) {
   const struct {
     int line;
@@ -98,6 +161,7 @@ TEST(CommandLine, HelpVersionAndTheListNeedNoReadings) {
       {__LINE__, "-V", Options::Mode::version},
       {__LINE__, "--list-standards|-u|mm", Options::Mode::list_standards},
       {__LINE__, "--list-standards|-f|json", Options::Mode::list_standards},
+      {__LINE__, "--list-tolerance-grades", Options::Mode::list_tolerance_grades},
       // Help wins, and nothing else is checked then.
       {__LINE__, "--version|--help|--coverage=0", Options::Mode::help},
       {__LINE__, "0.6|1.7", Options::Mode::report},

@@ -55,7 +55,8 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "U_included_angle_arcsec", "coverage", "u_depth", "u_diameter", "r_depth", "r_diameter",
                                "budget_depths", "budget_diameters", "U_taper_per_unit", "standard",
                                "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
-                               "tolerance_low_arcsec", "tolerance_high_arcsec", "verdict"};
+                               "tolerance_low_arcsec", "tolerance_high_arcsec", "tolerance_grade", "at_alpha_urad",
+                               "tur", "u_diameter_for_4_to_1", "u_depth_for_4_to_1", "verdict"};
   std::size_t at = 0;
   for (const char* key : kKeys) {  // these keys, in this order
     const std::size_t found = line.find(std::string("\"") + key + "\":", at);
@@ -95,21 +96,21 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 43u);
+  ASSERT_EQ(reader.size(), 48u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
   EXPECT_EQ(reader.field(22), "warnings");
-  EXPECT_EQ(reader.field(42), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(47), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 43u);
+  ASSERT_EQ(reader.size(), 48u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
   EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
   EXPECT_EQ(reader.field(20), "");  // no size is a parallel bore
   EXPECT_EQ(reader.field(22), "");  // nor a warning
-  EXPECT_EQ(reader.field(40), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(41), "1");
+  EXPECT_EQ(reader.field(45), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(46), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }

@@ -26,7 +26,9 @@ std::string section_svg(const Bore& bore, const Context& context);
 // One point per bore in file order: the included angle's deviation from the
 // standard (or, without one, the included angle), its expanded uncertainty
 // as an error bar, marked by verdict, titled with its id; groups of repeated
-// readings as their mean.
+// readings as their mean. With a standard, the individuals chart over one
+// value per bore (a group's mean, not its rows): its centre line, its
+// control limits mean +- 3 MR/d2, and a ring round each bore beyond them.
 class RunChart {
  public:
   void add(const Bore& bore, const Context& context);
@@ -41,6 +43,7 @@ class RunChart {
     Verdict verdict;
     bool group;
     std::size_t label, label_size;  // the title's text in labels_
+    bool individual;                // one value per bore: a group's mean, or a row of no group
   };
 
  private:

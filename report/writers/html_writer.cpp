@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "report/escape.hpp"
+#include "report/writers/capability_wording.hpp"
 #include "report/writers/drawings.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
@@ -27,6 +28,23 @@ std::string sentence(const std::string& text) {
 
 std::string row(const std::string& label, const std::string& cells) {
   return "<tr><th scope=\"row\">" + xml_escaped(label) + "</th>" + cells + "</tr>\n";
+}
+
+// Labelled lines as rows, each figure in its data element.
+std::string line_rows(const std::vector<FigureLine>& lines) {
+  std::string out;
+  for (const FigureLine& line : lines) {
+    out += row(line.label,
+               std::isnan(line.exact) ? "<td>" + xml_escaped(line.shown) + "</td>" : figure(line.exact, line.shown));
+  }
+  return out;
+}
+
+// A block as a heading and its table; nothing for an empty block.
+std::string block_table(const FigureBlock& block) {
+  if (block.heading.empty()) return "";
+  return "<h3>" + xml_escaped(block.heading) + "</h3>\n<table>\n<tbody>\n" + line_rows(block.lines) +
+         "</tbody>\n</table>\n";
 }
 
 // An SVG drawing to put inside the page: its XML declaration goes.
@@ -234,7 +252,11 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
     out += row("Gauge line at depth",
                figure(a.gauge_line_depth, fixed(a.gauge_line_depth, 4) + " " + context.unit.name));
   }
-  if (c.has_tolerance) out += row("Tolerance on the included angle", "<td>" + xml_escaped(tolerance_cell(c)) + "</td>");
+  if (c.has_tolerance) {
+    out += line_rows(grade_lines(c, context.unit, kTypeset));
+    out += row("Tolerance on the included angle", "<td>" + xml_escaped(tolerance_cell(c)) + "</td>");
+    out += line_rows(decision_lines(a.decision, context, kTypeset));
+  }
   if (a.judgement.verdict != Verdict::none) out += row("Verdict", "<td>" + verdict_mark(a.judgement.verdict) + "</td>");
   out += "</tbody>\n</table>\n";
 }
@@ -335,6 +357,8 @@ void HtmlWriter::group(std::string&, const Group& group) {
   if (j.verdict != Verdict::none) {
     blocks_ += "<p>Verdict: " + verdict_mark(j.verdict) + " " + xml_escaped(verdict_reason(deviation, U, j, c)) +
                "</p>\n";
+    const std::string ratio = line_rows(decision_lines(group.decision(context_), context_, kTypeset));
+    if (!ratio.empty()) blocks_ += "<table>\n<tbody>\n" + ratio + "</tbody>\n</table>\n";
   }
   blocks_ += "</section>\n";
 }
@@ -366,6 +390,8 @@ void HtmlWriter::summary(std::string& out, const Tally& tally) const {
     }
   }
   out += "</tbody>\n</table>\n";
+  out += block_table(process_block(tally, context_, kTypeset));
+  out += block_table(study_block(tally, context_, kTypeset));
 }
 
 void HtmlWriter::end(std::string& out, const Tally& tally) {

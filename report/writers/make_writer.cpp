@@ -14,6 +14,8 @@ std::unique_ptr<Writer> make_writer(Format format, const RunInfo& run) {
       return make_html_writer(run);
     case Format::svg:
       return make_svg_writer(run);
+    case Format::summary:
+      return make_summary_writer(run);
   }
   return nullptr;
 }
@@ -28,6 +30,7 @@ std::string standards_list(Format format, const Unit& unit) {
       return standards_json(unit);
     case Format::html:
     case Format::svg:
+    case Format::summary:
       break;
   }
   return "";

@@ -241,13 +241,36 @@ struct ChartFrame {
   double Y(double v) const { return top + (high - v) / (high - low) * plot_height; }
 };
 
-ChartFrame chart_frame(const std::vector<RunChart::Point>& points, std::size_t bores, const Criteria& c) {
+// The individuals chart's centre line and limits, where there are any.
+struct ControlLimits {
+  bool drawn = false;
+  double centre = 0, lower = 0, upper = 0;
+  bool beyond(const RunChart::Point& p) const { return drawn && p.individual && (p.value > upper || p.value < lower); }
+};
+
+ControlLimits control_limits(const std::vector<RunChart::Point>& points, const Criteria& c) {
+  if (c.standard == nullptr) return {};
+  Individuals values;
+  for (const RunChart::Point& p : points) {
+    if (p.individual) values.add(p.value);
+  }
+  const ProcessCapability capability = process_capability(values, false, 0, 0);
+  if (std::isnan(capability.ucl)) return {};
+  return {true, capability.mean, capability.lcl, capability.ucl};
+}
+
+ChartFrame chart_frame(const std::vector<RunChart::Point>& points, std::size_t bores, const Criteria& c,
+                       const ControlLimits& limits) {
   ChartFrame f{};
   f.low = HUGE_VAL;
   f.high = -HUGE_VAL;
   for (const RunChart::Point& p : points) {
     f.low = std::min(f.low, p.value - p.U);
     f.high = std::max(f.high, p.value + p.U);
+  }
+  if (limits.drawn) {
+    f.low = std::min(f.low, limits.lower);
+    f.high = std::max(f.high, limits.upper);
   }
   if (c.has_tolerance) {
     f.low = std::min(f.low, c.low);
@@ -266,7 +289,7 @@ ChartFrame chart_frame(const std::vector<RunChart::Point>& points, std::size_t b
   f.top = 80;
   f.plot_width = std::clamp(f.n * 24, 480.0, 1600.0);
   f.plot_height = 360;
-  f.width = f.left + f.plot_width + 290;
+  f.width = f.left + f.plot_width + (limits.drawn ? 340 : 290);  // room for the control limits' legend
   f.height = f.top + f.plot_height + 90;
   return f;
 }
@@ -316,14 +339,45 @@ void draw_limits(std::string& out, const ChartFrame& f, const Criteria& c) {
   }
 }
 
+// The centre line and the control limits, solid and thin, apart from the
+// tolerance's dashed ones.
+void draw_control_limits(std::string& out, const ChartFrame& f, const ControlLimits& limits) {
+  if (!limits.drawn) return;
+  const struct {
+    const char* kind;
+    const char* name;
+    double value;
+    const char* width;
+  } lines[] = {{"centre-line", "mean ", limits.centre, "1.2"},
+               {"control-limit", "UCL ", limits.upper, "0.8"},
+               {"control-limit", "LCL ", limits.lower, "0.8"}};
+  for (const auto& line : lines) {
+    append_format(out,
+                  "<line class=\"%s\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#00695c\" "
+                  "stroke-width=\"%s\"/>\n",
+                  line.kind, f.left, f.Y(line.value), f.left + f.plot_width, f.Y(line.value), line.width);
+    text(out, f.left + f.plot_width + 6, f.Y(line.value) + 4, line.name + general(line.value, 4, true) + "\"",
+         " fill=\"#00695c\" font-size=\"11\"");
+  }
+}
+
+// The second mark of a bore beyond the control limits: a ring round its
+// verdict's marker.
+void ring(std::string& out, double x, double y) {
+  append_format(out,
+                "<circle class=\"beyond-limits\" cx=\"%.2f\" cy=\"%.2f\" r=\"10\" fill=\"none\" stroke=\"#00695c\" "
+                "stroke-width=\"1.5\"/>",
+                x, y);
+}
+
 // A point with its error bar, titled with its id and figures.
 void draw_point(std::string& out, const ChartFrame& f, const RunChart::Point& p, std::string_view label,
-                bool standard) {
+                bool standard, bool beyond) {
   const char* verdict = verdict_name(p.verdict);
   out += "<g class=\"" + std::string(p.group ? "group" : "bore") + "\"><title>" +
          xml_escaped(std::string(label) + ": " + (standard ? fixed(p.value, 1, true) + "\"" : fixed(p.value, 4) + " deg") +
                      " \u00b1 " + (standard ? fixed(p.U, 1) + "\"" : fixed(p.U, 4) + " deg") +
-                     (verdict ? std::string(", ") + verdict : "")) +
+                     (verdict ? std::string(", ") + verdict : "") + (beyond ? ", beyond the control limits" : "")) +
          "</title>";
   const char* colour = verdict_colour(p.verdict);
   append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"%s\"/>",
@@ -333,11 +387,12 @@ void draw_point(std::string& out, const ChartFrame& f, const RunChart::Point& p,
                   f.X(p.x) - 4, f.Y(end), f.X(p.x) + 4, f.Y(end), colour);
   }
   marker(out, f.X(p.x), f.Y(p.value), p.verdict, p.group);
+  if (beyond) ring(out, f.X(p.x), f.Y(p.value));
   out += "</g>\n";
 }
 
 // The legend, in words as well as shapes.
-void draw_legend(std::string& out, const ChartFrame& f) {
+void draw_legend(std::string& out, const ChartFrame& f, const ControlLimits& limits) {
   const double lx = f.left + f.plot_width + 120;
   double ly = f.top + 60;
   const struct {
@@ -355,6 +410,14 @@ void draw_legend(std::string& out, const ChartFrame& f) {
     text(out, lx + 20, ly + 4, entry.words);
     ly += 22;
   }
+  if (!limits.drawn) return;
+  ring(out, lx + 6, ly);
+  out += '\n';
+  text(out, lx + 20, ly + 4, "beyond the control limits");
+  ly += 22;
+  append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#00695c\"/>\n", lx - 4, ly,
+                lx + 16, ly);
+  text(out, lx + 20, ly + 4, "mean \u00b1 3 MR\u0304/d2");
 }
 
 // The drawing given with --svg: the section of a single bore, or a batch's
@@ -415,19 +478,25 @@ void RunChart::add(const Bore& bore, const Context& context) {
   const Appraisal& a = bore.appraisal;
   if (standard && std::isnan(a.deviation)) return;  // it widens: no deviation to plot, its place stays empty
   Point p{static_cast<double>(bores_), standard ? a.deviation : bore.report.included_angle,
-          standard ? a.U_included_angle : a.U_included_angle / 3600, a.judgement.verdict, false, labels_.size(), 0};
+          standard ? a.U_included_angle : a.U_included_angle / 3600, a.judgement.verdict, false, labels_.size(), 0,
+          true};
   labels_ += std::string(bore.row.id) + " (line " + std::to_string(bore.row.line) + ")";
   p.label_size = labels_.size() - p.label;
   points_.push_back(p);
 }
 
 void RunChart::add(const Group& group, const Context& context) {
+  // Its rows, the last places, are one bore with it, drawn or not.
+  const double first_row = static_cast<double>(bores_ - std::min(bores_, group.size()));
+  for (Point& row : points_) {
+    if (!row.group && row.x > first_row) row.individual = false;
+  }
   const bool standard = context.criteria.standard != nullptr;
   if (standard && std::isnan(group.deviation(context))) return;  // a row widens
   const double U = group.U_included_angle(context);
   // Just after its rows, so that it stands beside them rather than on one.
   Point p{static_cast<double>(bores_) + 0.45, standard ? group.deviation(context) : group.mean_included_angle(),
-          standard ? U : U / 3600, group.judgement(context).verdict, true, labels_.size(), 0};
+          standard ? U : U / 3600, group.judgement(context).verdict, true, labels_.size(), 0, true};
   labels_ += group.id() + ": mean of " + std::to_string(group.size()) + " readings";
   p.label_size = labels_.size() - p.label;
   points_.push_back(p);
@@ -436,7 +505,8 @@ void RunChart::add(const Group& group, const Context& context) {
 std::string RunChart::svg(const Context& context) const {
   const Criteria& c = context.criteria;
   const bool standard = c.standard != nullptr;
-  const ChartFrame f = chart_frame(points_, bores_, c);
+  const ControlLimits limits = control_limits(points_, c);
+  const ChartFrame f = chart_frame(points_, bores_, c, limits);
   std::string out;
   svg::open(out, f.width, f.height, "Run chart of the included angle");
   text(out, 20, 30,
@@ -449,8 +519,11 @@ std::string RunChart::svg(const Context& context) const {
                 bores_, general(c.coverage).c_str(), TAPER_VERSION);
   draw_axes(out, f, standard);
   draw_limits(out, f, c);
-  for (const Point& p : points_) draw_point(out, f, p, std::string_view(labels_).substr(p.label, p.label_size), standard);
-  draw_legend(out, f);
+  draw_control_limits(out, f, limits);
+  for (const Point& p : points_) {
+    draw_point(out, f, p, std::string_view(labels_).substr(p.label, p.label_size), standard, limits.beyond(p));
+  }
+  draw_legend(out, f, limits);
   out += "</svg>\n";
   return out;
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "report/escape.hpp"
+#include "report/writers/capability_wording.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 #include "taper/dialogue.hpp"
@@ -125,8 +126,10 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
                   unit.name);
   }
   if (c.has_tolerance) {
+    append_lines(out, grade_lines(c, unit, kPlainText));
     append_format(out, "Tolerance             %s to %s on the included angle\n", seconds(c.low).c_str(),
                   seconds(c.high).c_str());
+    append_lines(out, decision_lines(a.decision, context, kPlainText));
   }
   append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);
 }
@@ -174,7 +177,14 @@ void append_group(std::string& out, const Group& group, const Context& context) 
   } else {
     append_format(out, "Deviation             %s from %s\n", seconds(deviation).c_str(), c.standard->name);
   }
+  append_lines(out, decision_lines(group.decision(context), context, kPlainText));
   append_verdict(out, deviation, U, group.judgement(context), c);
+}
+
+void append_block(std::string& out, const FigureBlock& block) {
+  if (block.heading.empty()) return;
+  out += "\n" + block.heading + "\n";
+  append_lines(out, block.lines);
 }
 
 // The report as a reader reads it: taper's result lines and what follows
@@ -203,11 +213,14 @@ class TextWriter final : public Writer {
       append_format(out, "Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n",
                     spread.smallest, spread.mean(), spread.largest);
     }
-    if (run_.context.criteria.has_tolerance || tally.judged() > 0) {
+    // A study's tolerance, without a standard, judges no bore.
+    if ((run_.context.criteria.has_tolerance && run_.context.criteria.standard != nullptr) || tally.judged() > 0) {
       append_format(out, "Verdicts              %zu conform, %zu do not conform, %zu in doubt\n",
                     tally.count(Verdict::conforms), tally.count(Verdict::does_not_conform),
                     tally.count(Verdict::in_doubt));
     }
+    append_block(out, process_block(tally, run_.context, kPlainText));
+    append_block(out, study_block(tally, run_.context, kPlainText));
   }
 
  private:

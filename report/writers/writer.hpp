@@ -13,7 +13,7 @@
 
 namespace taper {
 
-enum class Format { text, csv, json, html, svg };
+enum class Format { text, csv, json, html, svg, summary };
 
 // Who and what the record is of, and when.
 struct RecordHeader {
@@ -68,12 +68,17 @@ std::string standards_table(const Unit& unit);
 std::string standards_csv(const Unit& unit);
 std::string standards_json(const Unit& unit);
 
+// The AT grades' cone-angle tolerances as a text table, for
+// --list-tolerance-grades.
+std::string tolerance_grades_table();
+
 // Each format's writer, for make_writer.
 std::unique_ptr<Writer> make_text_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_csv_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_json_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_html_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_svg_writer(const RunInfo& run);
+std::unique_ptr<Writer> make_summary_writer(const RunInfo& run);
 
 }  // namespace taper
 
