@@ -155,10 +155,11 @@ int report(const Options& options) {
   if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), options.svg, {}});
   if (options.summary != nullptr) outputs.push_back({make_writer(Format::summary, run), options.summary, {}});
   Progress progress(!options.quiet && source->batch(), source->size());
-  // The text and the record of a batch end with its summary, as the summary's file does.
+  // The text and the record of a batch end with its summary, as the summary's file does; a
+  // study names no bores.
   const bool summary = options.summary != nullptr ||
                        (source->batch() && (options.format == Format::text || options.format == Format::html));
-  return Pump(*source, outputs, context, progress, summary).run();
+  return Pump(*source, outputs, context, progress, summary && !options.type1).run();
 }
 
 }  // namespace
