@@ -134,10 +134,9 @@ class Tally {
   }
   const Spread& spread() const { return spread_; }
 
-  // One value per bore in file order: its deviation from the standard, a
-  // group's mean counting once; in a study each reading's deviation from
-  // the master. None without a standard or a study.
-  const Individuals& individuals() const { return individuals_; }
+  // Over one value per bore in file order: its deviation from the
+  // standard, a group's mean counting once; in a study each reading's
+  // deviation from the master. No values without a standard or a study.
   ProcessCapability capability() const;
   // The ids of the bores beyond the capability's control limits, when the
   // ids are kept.

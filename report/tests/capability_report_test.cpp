@@ -115,7 +115,7 @@ TEST(BatchSummary, FewerThanTwentyFiveBoresInEveryFormat) {
                          "Note                  fewer than 25 bores: indicative only\n"))
       << text.out;
   const auto html = run_program(TAPER_REPORT_PATH, "", options + "-f html --date 2026-12-22");
-  EXPECT_NE(html.out.find("<tr><th scope=\"row\">Cpk</th><td class=\"number\"><data value=\"0.1737847819124"),
+  EXPECT_NE(html.out.find("<tr><th scope=\"row\">Cpk</th><td><data value=\"0.1737847819124"),
             std::string::npos);
   EXPECT_NE(html.out.find("0.17 = min(HIGH - mean, mean - LOW) / (3 σ within)</data>"), std::string::npos);
   EXPECT_NE(html.out.find("0.21 = min(HIGH - mean, mean - LOW) / (3 σ overall)</data>"), std::string::npos);

@@ -30,12 +30,15 @@ std::string row(const std::string& label, const std::string& cells) {
   return "<tr><th scope=\"row\">" + xml_escaped(label) + "</th>" + cells + "</tr>\n";
 }
 
-// Labelled lines as rows, each figure in its data element.
+// Labelled lines as rows, each figure in its data element; a line is words
+// around its figure, so it is set as text, not as a number's cell.
 std::string line_rows(const std::vector<FigureLine>& lines) {
   std::string out;
   for (const FigureLine& line : lines) {
-    out += row(line.label,
-               std::isnan(line.exact) ? "<td>" + xml_escaped(line.shown) + "</td>" : figure(line.exact, line.shown));
+    const std::string words = xml_escaped(line.shown);
+    out += row(line.label, std::isnan(line.exact)
+                               ? "<td>" + words + "</td>"
+                               : "<td><data value=\"" + shortest(line.exact) + "\">" + words + "</data></td>");
   }
   return out;
 }
