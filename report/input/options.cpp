@@ -252,8 +252,7 @@ bool positive(const char* option, const char* text, const char* what, double& va
 bool tolerance_of(const char* text, Criteria& c, std::string& error) {
   const std::string value = text;
   const std::size_t colon = value.find(':');
-  const char* const kWhat =
-      "a number of seconds of arc 0 or more, LOW:HIGH with LOW <= HIGH, or an AT grade AT1 to AT12";
+  const char* const kWhat = "a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH";
   double low, high;
   if (colon == std::string::npos) {
     if (!number_in("--tolerance", text, 0, HUGE_VAL, kWhat, high, error)) return false;

@@ -4,41 +4,24 @@
 // the code (report/tests/batches.hpp, and Python where a test says so).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "report/tests/batches.hpp"
+#include "report/tests/files.hpp"
+#include "report/tests/json_lines.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace {
 
 using taper::testing::ExpectedProcess;
+using taper::testing::file_of;
+using taper::testing::json_lines;
+using taper::testing::read_file;
 using taper::testing::run_program;
-
-// A file of the test's own, holding `text`.
-std::string file_of(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "taper-capability-" + std::to_string(::getpid()) + "-" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
-std::string read(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-std::vector<nlohmann::json> json_lines(const std::string& text) {
-  std::vector<nlohmann::json> lines;
-  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
-  }
-  return lines;
-}
 
 void expect_process(const nlohmann::json& s, const ExpectedProcess& e) {
   EXPECT_EQ(s["n"], e.n);
@@ -73,7 +56,7 @@ TEST(BatchSummary, EachFigureOfABatchWithGroups) {
                   "--batch '" + batch + "' -f csv --standard 'Morse 2' --tolerance=-30:20 --summary '" + summary + "'");
   EXPECT_EQ(run.status, 3);                                                 // 13 in doubt
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 29 + 2);  // header, rows, two groups
-  const std::string text = read(summary);
+  const std::string text = read_file(summary);
   ASSERT_EQ(text.find('\n'), text.size() - 1) << text;  // one object on one line
   const nlohmann::json s = nlohmann::json::parse(text);
   expect_process(s, taper::testing::kCapabilityBatchFigures);
@@ -96,27 +79,28 @@ TEST(BatchSummary, FewerThanTwentyFiveBoresInEveryFormat) {
   const std::string options = "--batch '" + batch + "' --standard 'Morse 2' --tolerance=-30:20 ";
   const auto text = run_program(TAPER_REPORT_PATH, "", options + "--summary '" + summary + "'");
   EXPECT_EQ(text.status, 3);
-  const nlohmann::json s = nlohmann::json::parse(read(summary));
+  const nlohmann::json s = nlohmann::json::parse(read_file(summary));
   expect_process(s, taper::testing::kShortBatchFigures);
   EXPECT_EQ(s["note"], "fewer than 25 bores: indicative only");
   EXPECT_EQ(s["beyond_limits"], nlohmann::json::array());
-  EXPECT_TRUE(
-      text.out.ends_with("\nProcess capability over 6 bores, one value per bore (a group's mean once), in file order\n"
-                         "Mean deviation        -10.9\" from Morse 2\n"
-                         "σ within              36.66\" = MR̄ / d2, MR̄ = 41.37\" the mean moving range, d2 = 1.128379\n"
-                         "σ overall             30.47\", the sample standard deviation (n - 1)\n"
-                         "Cp                    0.23 = (HIGH - LOW) / (6 σ within)\n"
-                         "Cpk                   0.17 = min(HIGH - mean, mean - LOW) / (3 σ within)\n"
-                         "Pp                    0.27 = (HIGH - LOW) / (6 σ overall)\n"
-                         "Ppk                   0.21 = min(HIGH - mean, mean - LOW) / (3 σ overall)\n"
-                         "Upper control limit   +99.1\" = mean + 3 σ within\n"
-                         "Lower control limit   -120.9\" = mean - 3 σ within\n"
-                         "Beyond the limits     none\n"
-                         "Note                  fewer than 25 bores: indicative only\n"))
+  // Each figure as the worked ones round, then the counts that close the report.
+  EXPECT_NE(text.out.find("\nProcess capability over 6 bores, one value per bore (a group's mean once), in file order\n"
+                          "Mean deviation        -10.9\" from Morse 2\n"
+                          "σ within              36.66\" = MR̄ / d2, MR̄ = 41.37\" the mean moving range, d2 = 1.128379\n"
+                          "σ overall             30.47\", the sample standard deviation (n - 1)\n"
+                          "Cp                    0.23 = (HIGH - LOW) / (6 σ within)\n"
+                          "Cpk                   0.17 = min(HIGH - mean, mean - LOW) / (3 σ within)\n"
+                          "Pp                    0.27 = (HIGH - LOW) / (6 σ overall)\n"
+                          "Ppk                   0.21 = min(HIGH - mean, mean - LOW) / (3 σ overall)\n"
+                          "Upper control limit   +99.1\" = mean + 3 σ within\n"
+                          "Lower control limit   -120.9\" = mean - 3 σ within\n"
+                          "Beyond the limits     none\n"
+                          "Note                  fewer than 25 bores: indicative only\n"
+                          "\nRows reported         8\n"),
+            std::string::npos)
       << text.out;
   const auto html = run_program(TAPER_REPORT_PATH, "", options + "-f html --date 2026-12-22");
-  EXPECT_NE(html.out.find("<tr><th scope=\"row\">Cpk</th><td><data value=\"0.1737847819124"),
-            std::string::npos);
+  EXPECT_NE(html.out.find("<tr><th scope=\"row\">Cpk</th><td><data value=\"0.1737847819124"), std::string::npos);
   EXPECT_NE(html.out.find("0.17 = min(HIGH - mean, mean - LOW) / (3 σ within)</data>"), std::string::npos);
   EXPECT_NE(html.out.find("0.21 = min(HIGH - mean, mean - LOW) / (3 σ overall)</data>"), std::string::npos);
   EXPECT_NE(html.out.find("<td>fewer than 25 bores: indicative only</td>"), std::string::npos);
@@ -140,7 +124,7 @@ TEST(BatchSummary, WhatCannotBeComputedIsNull) {
     SCOPED_TRACE(c.line);
     const std::string summary = file_of("null.json", "");
     run_program(TAPER_REPORT_PATH, c.rows, "--batch - -f json " + c.options + "--summary '" + summary + "'");
-    const nlohmann::json s = nlohmann::json::parse(read(summary));
+    const nlohmann::json s = nlohmann::json::parse(read_file(summary));
     EXPECT_EQ(s["n"], c.n);
     EXPECT_EQ(s["mean_deviation_arcsec"].is_null(), !c.mean);
     for (const char* key : {"sigma_within_arcsec", "sigma_overall_arcsec", "cp", "cpk", "pp", "ppk", "ucl_arcsec",
@@ -152,10 +136,10 @@ TEST(BatchSummary, WhatCannotBeComputedIsNull) {
   const std::string summary = file_of("refused.json", "");
   run_program(TAPER_REPORT_PATH, "A,0.6,1.6982,0.675,0.1588\nB,0.6,x,0.675,0.1590\n",
               "--batch - -f csv --summary '" + summary + "'");
-  EXPECT_EQ(nlohmann::json::parse(read(summary))["refused"], 1);
+  EXPECT_EQ(nlohmann::json::parse(read_file(summary))["refused"], 1);
   const auto one = run_program(TAPER_REPORT_PATH, "", "--summary '" + summary + "' 0.6 1.6982 0.675 0.1588");
   EXPECT_EQ(one.status, 0);
-  EXPECT_EQ(nlohmann::json::parse(read(summary))["n"], 1);
+  EXPECT_EQ(nlohmann::json::parse(read_file(summary))["n"], 1);
 }
 
 // The study of the master, figures from batches.hpp: Cg = K T / (L s),
@@ -191,7 +175,7 @@ TEST(TypeOneStudy, CapableAndNotCapable) {
               std::string::npos);
     EXPECT_EQ(run.out.find("\nGroup M"), std::string::npos);  // one master, not one bore read 26 times
     EXPECT_EQ(run.out.find("Note "), std::string::npos);
-    const nlohmann::json s = nlohmann::json::parse(read(summary));
+    const nlohmann::json s = nlohmann::json::parse(read_file(summary));
     EXPECT_EQ(s["study"], "type1");
     EXPECT_EQ(s["n"], 26);
     EXPECT_EQ(s["reference_deg"], 2.8614);
@@ -210,7 +194,7 @@ TEST(TypeOneStudy, CapableAndNotCapable) {
                                     "--summary '" +
                                     summary + "'");
   EXPECT_EQ(json_lines(json.out).size(), 26u);  // every reading its own line, no group's
-  EXPECT_EQ(nlohmann::json::parse(read(summary))["share"], 0.2);
+  EXPECT_EQ(nlohmann::json::parse(read_file(summary))["share"], 0.2);
 }
 
 // Ten readings, by Python: Cg 3.9511, Cgk 3.8488; capable, with the note.
@@ -260,7 +244,7 @@ TEST(DecisionRatio, InEveryFormat) {
   for (const char* key : {"tur", "u_diameter_for_4_to_1", "u_depth_for_4_to_1"}) EXPECT_TRUE(j[key].is_null()) << key;
   run = run_program(TAPER_REPORT_PATH, "", "-f csv --standard 'Morse 2' --tolerance=-70:91" + socket);
   EXPECT_NE(run.out.find(",4.02345243991"), std::string::npos) << run.out;  // 161 / (2 x 20.0077)
-  EXPECT_TRUE(run.out.ends_with(",,,conforms,false,1,\n")) << run.out;  // no 4:1 answers, then the verdict
+  EXPECT_TRUE(run.out.ends_with(",,,conforms,false,1,\n")) << run.out;      // no 4:1 answers, then the verdict
 }
 
 // A group's ratio is its own, with its U; what would reach 4:1 is left to

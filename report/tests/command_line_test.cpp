@@ -44,8 +44,7 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--coverage=0", "invalid --coverage '0' (a coverage factor greater than 0)"},
       {__LINE__, "--tolerance=5", "--tolerance needs --standard"},
       {__LINE__, "--standard=Morse 2|--tolerance=5:1",
-       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, LOW:HIGH with LOW <= HIGH, or an AT grade AT1 "
-       "to AT12)"},
+       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
       {__LINE__, "--date=2026-1-1", "invalid --date '2026-1-1' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
       {__LINE__, "0.6|1.7|0.675", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "--batch=x.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --batch"},

@@ -145,8 +145,9 @@ TEST(Groups, EqualReadingsKeepTheirExactValues) {
     if (!value.is_number() || !bore.contains(key)) continue;
     SCOPED_TRACE(key);
     ++compared;
-    if (key == "U_included_angle_arcsec") {
-      // The group's own: k 2 u, as for one row, when the rows do not scatter.
+    if (key == "U_included_angle_arcsec" || key == "tur") {
+      // The group's own: k 2 u, as for one row, when the rows do not scatter;
+      // and the test uncertainty ratio from it.
       EXPECT_NEAR(value.get<double>(), bore[key].get<double>(), 1e-9);
     } else {
       EXPECT_EQ(value.get<double>(), bore[key].get<double>());

@@ -180,13 +180,11 @@ TEST(TaperReportWarns, EachRowOfABatchUnderItsLine) {
                          "inches they fit no standard size\n");
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.out.find("\nGroup A2: 2 readings of one bore\n"), std::string::npos);
-  // The counts close with the verdicts; the process's capability follows,
-  // without the group that widens.
-  EXPECT_NE(run.out.find("\nVerdicts              2 conform, 1 do not conform, 0 in doubt\n\n"
-                         "Process capability over 2 bores, one value per bore (a group's mean once), in file order\n"
+  EXPECT_TRUE(run.out.ends_with("\nVerdicts              2 conform, 1 do not conform, 0 in doubt\n")) << run.out;
+  // The group that widens has no deviation: the process is the other two.
+  EXPECT_NE(run.out.find("\nProcess capability over 2 bores, one value per bore (a group's mean once), in file order\n"
                          "Left out              1 bore that widens going in: no deviation from the standard\n"),
-            std::string::npos)
-      << run.out;
+            std::string::npos);
   // Read as inches, A3 is an 80 in bore of 1:20 that conforms to Morse 2's
   // angle: its warning, in its block, says what it is.
   const std::size_t a3 = run.out.find("\nBore A3 (line 5)\n");

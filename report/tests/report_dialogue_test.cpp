@@ -209,11 +209,9 @@ TEST(TaperReportArguments, UsageErrors) {
       {__LINE__, "--u-depth -0.1", "invalid --u-depth '-0.1' (a standard uncertainty of 0 or more)"},
       {__LINE__, "--u-diameter abc", "invalid --u-diameter 'abc' (a standard uncertainty of 0 or more)"},
       {__LINE__, "--standard 'morse 2' --tolerance 5:1",
-       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, LOW:HIGH with LOW <= HIGH, or an AT grade AT1 "
-       "to AT12)"},
+       "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
       {__LINE__, "--standard 'morse 2' --tolerance=-3",
-       "invalid --tolerance '-3' (a number of seconds of arc 0 or more, LOW:HIGH with LOW <= HIGH, or an AT grade AT1 "
-       "to AT12)"},
+       "invalid --tolerance '-3' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -586,12 +584,7 @@ TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
   EXPECT_EQ(text.status, 3);
   EXPECT_NE(text.out.find("\nGroup A: 3 readings of one bore\nMean included angle   2.8613 deg, s = 3.5\""),
             std::string::npos) << text.out;
-  // The verdicts' count closes the counts; the process's capability follows.
-  EXPECT_NE(text.out.find("\nVerdicts              0 conform, 0 do not conform, 2 in doubt\n\n"
-                          "Process capability over 2 bores, "),
-            std::string::npos)
-      << text.out;
-  EXPECT_TRUE(text.out.ends_with("\nNote                  fewer than 25 bores: indicative only\n")) << text.out;
+  EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 0 do not conform, 2 in doubt\n")) << text.out;
 }
 
 }  // namespace

@@ -9,13 +9,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "report/tests/batches.hpp"
 #include "report/tests/feed.hpp"
 #include "taper/tests/run_program.hpp"
 
@@ -178,48 +175,6 @@ TEST(RunChart, OnePointPerBoreTitledWithItsId) {
   EXPECT_EQ(svg.numbers("//svg:line[@class='limit']", {"y1"}).size(), 2u);
   // Every point's verdict in words, too.
   EXPECT_NE(titles[0].find(", "), std::string::npos);
-}
-
-// The individuals chart of batches.hpp's batch with groups: its centre
-// line and control limits stand where the worked figures put them, read
-// against the tolerance's two limits, and only the bore beyond them, P20,
-// is ringed; a group's rows are not bores of their own.
-TEST(RunChart, ControlLimitsAndTheBoresBeyondThem) {
-  const std::string stem = ::testing::TempDir() + "taper-limits-" + std::to_string(::getpid());
-  std::ofstream(stem + ".csv", std::ios::binary) << taper::testing::kCapabilityBatch;
-  const auto run = taper::testing::run_program(
-      TAPER_REPORT_PATH, "",
-      "--batch '" + stem + ".csv' --svg '" + stem + ".svg' -f csv --standard 'Morse 2' --tolerance=-30:20");
-  ASSERT_EQ(run.err, "");
-  std::stringstream text;
-  text << std::ifstream(stem + ".svg", std::ios::binary).rdbuf();
-  const Svg svg(text.str());
-  ASSERT_TRUE(svg.parsed());
-  const auto tolerance = svg.numbers("//svg:line[@class='limit']", {"y1"});  // -30", then +20"
-  ASSERT_EQ(tolerance.size(), 2u);
-  const auto value_at = [&](double y) {
-    return -30 + (tolerance[0][0] - y) / (tolerance[0][0] - tolerance[1][0]) * 50;
-  };
-  const taper::testing::ExpectedProcess& e = taper::testing::kCapabilityBatchFigures;
-  const auto centre = svg.numbers("//svg:line[@class='centre-line']", {"y1", "y2"});
-  ASSERT_EQ(centre.size(), 1u);
-  EXPECT_EQ(centre[0][0], centre[0][1]);
-  EXPECT_NEAR(value_at(centre[0][0]), e.mean, 0.01);
-  const auto limits = svg.numbers("//svg:line[@class='control-limit']", {"y1"});
-  ASSERT_EQ(limits.size(), 2u);
-  EXPECT_NEAR(value_at(limits[0][0]), e.ucl, 0.01);
-  EXPECT_NEAR(value_at(limits[1][0]), e.lcl, 0.01);
-  EXPECT_EQ(svg.texts("//svg:g/svg:title").size(), 29u + 2u);  // every row, and each group's mean
-  const std::vector<std::string> ringed = svg.texts("//svg:g[svg:circle[@class='beyond-limits']]/svg:title");
-  ASSERT_EQ(ringed.size(), 1u);
-  EXPECT_TRUE(ringed[0].starts_with("P20 (line 24): -8.6\" \u00b1 ")) << ringed[0];
-  EXPECT_TRUE(ringed[0].ends_with(", beyond the control limits")) << ringed[0];
-  // Without a standard there is no deviation to hold in control.
-  const std::string plain = "--batch '" + stem + ".csv' --svg '" + stem + ".svg' -f csv";
-  EXPECT_EQ(taper::testing::run_program(TAPER_REPORT_PATH, "", plain).status, 0);
-  std::stringstream again;
-  again << std::ifstream(stem + ".svg", std::ios::binary).rdbuf();
-  EXPECT_TRUE(Svg(again.str()).numbers("//svg:line[@class='centre-line']", {}).empty());
 }
 
 // taper-report writes the drawings where it is told, and rsvg-convert

@@ -177,8 +177,8 @@ void append_group(std::string& out, const Group& group, const Context& context) 
   } else {
     append_format(out, "Deviation             %s from %s\n", seconds(deviation).c_str(), c.standard->name);
   }
-  append_lines(out, decision_lines(group.decision(context), context, kPlainText));
   append_verdict(out, deviation, U, group.judgement(context), c);
+  append_lines(out, decision_lines(group.decision(context), context, kPlainText));
 }
 
 void append_block(std::string& out, const FigureBlock& block) {
@@ -207,6 +207,9 @@ class TextWriter final : public Writer {
 
   void end(std::string& out, const Tally& tally) override {
     if (!run_.batch) return;
+    // The process or the study, then the counts: the counts close the report.
+    append_block(out, process_block(tally, run_.context, kPlainText));
+    append_block(out, study_block(tally, run_.context, kPlainText));
     const Spread& spread = tally.spread();
     append_format(out, "\nRows reported         %zu\n", spread.count);
     if (spread.count > 0) {
@@ -219,8 +222,6 @@ class TextWriter final : public Writer {
                     tally.count(Verdict::conforms), tally.count(Verdict::does_not_conform),
                     tally.count(Verdict::in_doubt));
     }
-    append_block(out, process_block(tally, run_.context, kPlainText));
-    append_block(out, study_block(tally, run_.context, kPlainText));
   }
 
  private:
