@@ -29,7 +29,7 @@ print() {  # NAME ARGUMENTS...: one Chromium run, its log kept apart
 date=2026-12-22T09:00:00Z
 "$report" -f html --date "$date" --operator 'A. Machinist' --part 'Socket 7, Morse 2' --standard 'Morse 2' \
   --tolerance=-10:0 0.600 1.6982 0.675 0.1588 >"$dir/record.html"
-[ $? -eq 3 ] || { echo "taper-report did not give the in-doubt status 3"; exit 1; }
+[ $? -eq 4 ] || { echo "taper-report did not give the in-doubt status 4"; exit 1; }
 "$report" --batch "$here/shift.csv" -f html --date "$date" --operator 'A. Machinist' --standard 'Morse 2' \
   --tolerance=-30:20 >"$dir/batch-record.html"
 [ $? -eq 3 ] || { echo "taper-report did not give the status 3 of a batch with bores out of tolerance"; exit 1; }

@@ -1,8 +1,9 @@
 // Any bytes as a batch file, held to a standard and a tolerance:
-// taper-report ends with status 0, 1 or 3, writes one
-// valid JSON object per line for each reported row (and for each group of
-// rows), warns at most once for each reported row, under its line, and when
-// it refused a row its last message counts exactly the rows it reported.
+// taper-report ends with status 0, 1, 3 or 4, writes one valid JSON object
+// per line for each reported row (and for each group of rows), warns at
+// most once for each reported row, under its line, and its last message
+// counts exactly the rows it reported and the verdicts: one for each bore,
+// a group or a row of none, from which the status follows.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,11 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   streams.close();
   ::close(fd);
   const std::string_view out = streams.out(), err = streams.err();
-  std::size_t lines = 0;
+  std::size_t lines = 0, verdicts[3] = {};  // conform, do not conform, in doubt
   for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
     end = out.find('\n', start);
-    if (end == std::string_view::npos || !nlohmann::json::accept(out.substr(start, end - start))) std::abort();
-    if (!out.substr(start).starts_with("{\"group\":true,")) ++lines;  // a group's mean follows its rows
+    if (end == std::string_view::npos) std::abort();
+    const nlohmann::json j = nlohmann::json::parse(out.substr(start, end - start), nullptr, false);
+    if (j.is_discarded()) std::abort();
+    if (!j.contains("group")) ++lines;  // a group's mean follows its rows
+    const auto found = j.find("verdict");
+    if (found == j.end() || !found->is_string()) continue;  // a group's row leaves it to the group
+    const std::string verdict = *found;
+    ++verdicts[verdict == "conforms" ? 0 : verdict == "does not conform" ? 1 : 2];
   }
   // A reported row's warnings: "taper-report: PATH:LINE: warning: ...".
   const std::string warning_at = "taper-report: " + path + ":";
@@ -49,19 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     said += 1;
   }
   if (warnings > lines) std::abort();
-  if (status == 0 || status == 3) {  // 3: a bore held to Morse 2 that does not conform
-    if (said != warnings) std::abort();  // nothing but warnings
-  } else if (status == 1) {
-    const std::size_t last = err.rfind("taper-report: ", err.size() - 1);
-    std::size_t read = 0, reported = 0, refused = 0;
-    if (last == std::string_view::npos ||
-        std::sscanf(std::string(err.substr(last)).c_str(), "taper-report: %zu rows read, %zu reported, %zu refused\n",
-                    &read, &reported, &refused) != 3 ||
-        reported != lines || read != reported + refused || refused == 0) {
-      std::abort();
-    }
-  } else {
+  const std::size_t last = err.rfind("taper-report: ", err.size() - 1);
+  std::size_t read = 0, reported = 0, refused = 0, counted[3] = {};
+  if (last == std::string_view::npos ||
+      std::sscanf(std::string(err.substr(last)).c_str(),
+                  "taper-report: %zu rows read, %zu reported, %zu refused; bores: %zu conform, %zu do not conform, "
+                  "%zu in doubt\n",
+                  &read, &reported, &refused, &counted[0], &counted[1], &counted[2]) != 6 ||
+      reported != lines || read != reported + refused) {
     std::abort();
   }
+  for (int i = 0; i < 3; ++i) {
+    if (counted[i] != verdicts[i]) std::abort();
+  }
+  const int expected = refused > 0 ? 1 : counted[1] > 0 ? 3 : counted[2] > 0 ? 4 : 0;
+  if (status != expected || (refused == 0 && said != warnings + 1)) std::abort();  // the warnings and the counts
   return 0;
 }

@@ -69,7 +69,7 @@ root=$scratch/root
 dpkg -x "$taper_deb" "$root"
 dpkg -x "$dev_deb" "$root"
 "$root/usr/bin/taper" </dev/null | grep -qx 'Taper half angle = 8.2132 deg = 0.1429 in/in' || fail "taper"
-"$root/usr/bin/taper-report" </dev/null | grep -q '^  Steep taper 7:24 ' || fail "taper-report"
+printf '\n\n\n\n' | "$root/usr/bin/taper-report" | grep -q '^  Steep taper 7:24 ' || fail "taper-report"
 # hardening-check must say yes to the five properties that it can judge
 # here. Control-flow protection it cannot: bookworm's crt1.o and crti.o carry
 # no IBT/SHSTK note, so the linker marks no program, whatever its own code

@@ -1,5 +1,8 @@
 #include "report/run.hpp"
 
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -10,6 +13,7 @@
 #include "report/input/options.hpp"
 #include "report/input/sources.hpp"
 #include "report/messages.hpp"
+#include "report/output_file.hpp"
 #include "report/progress.hpp"
 #include "report/writers/writer.hpp"
 #include "taper/dialogue.hpp"
@@ -22,30 +26,61 @@ namespace {
 // is reported, or a file, written whole at the end.
 struct Output {
   std::unique_ptr<Writer> writer;
-  const char* path;  // nullptr for standard output
+  OutputFile* file;  // nullptr for standard output
   std::string text;  // written and not yet sent
 };
 
-bool write_file(const char* path, const std::string& text) {
-  std::FILE* file = std::fopen(path, "wb");
-  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) cannot("write", path);
-  return written;
-}
+// How a run ended: its status, and whether it made a report to keep.
+struct Outcome {
+  int status;
+  bool report;
+};
+
+// A reported row whose output waits until the next row shows whether the
+// two are one group. It keeps its own copy of the row's texts, which the
+// source reuses.
+class HeldBore {
+ public:
+  void hold(const Bore& bore) {
+    bore_ = bore;
+    id_ = bore.row.id;
+    bore_.row.id = id_;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      texts_[i] = bore.row.texts[i];
+      bore_.row.texts[i] = texts_[i];
+    }
+    held_ = true;
+  }
+  bool empty() const { return !held_; }
+  Bore& bore() { return bore_; }
+  void clear() { held_ = false; }
+
+ private:
+  Bore bore_{};
+  std::string id_;
+  std::array<std::string, 4> texts_;
+  bool held_ = false;
+};
 
 // Takes the rows of a source through the figures to every output, and
 // keeps the tally. What is reported of each row reaches standard output
-// before the next row is read; of a batch only the current group of
-// repeated readings is held, beside what a writer keeps for its end.
+// before the next row is read; with a standard, when the next row has
+// shown whether the two are one group, whose rows leave the verdict to it.
+// Of a batch only the current group of repeated readings and one row are
+// held, beside what a writer keeps for its end.
 class Pump {
  public:
   // With keep_ids, the tally holds each bore's id for the ids beyond the
   // control limits, one per bore, for a summary that names them.
   Pump(Source& source, std::span<Output> outputs, const Context& context, Progress& progress, bool keep_ids)
-      : source_(source), outputs_(outputs), context_(context), progress_(progress), tally_(context, keep_ids) {}
+      : source_(source),
+        outputs_(outputs),
+        context_(context),
+        progress_(progress),
+        hold_(context.criteria.standard != nullptr && context.study == nullptr),
+        tally_(context, keep_ids) {}
 
-  int run() {
+  Outcome run() {
     for (Output& o : outputs_) o.writer->begin(o.text);
     Row row;
     std::string why;
@@ -64,13 +99,13 @@ class Pump {
         if (bore.report.failure == nullptr) {
           report(bore);
         } else if (!source_.batch()) {
-          return fail(kProgram, bore.report.failure);
+          return {fail(kProgram, bore.report.failure), false};
         } else {
           refuse(bore.report.failure);
         }
       } else if (!source_.batch()) {
         say_at(source_.where(), why);
-        return finish(kProgram, 1);
+        return {1, false};
       } else {
         refuse(why);
       }
@@ -88,9 +123,29 @@ class Pump {
       warn(source_.batch() ? source_.where() : "", warning);
     }
     // In a study every row is a reading of the one master, whatever its id.
-    if (bore.row.id != group_.id() || context_.study != nullptr) close_group();
+    if (bore.row.id != group_.id() || context_.study != nullptr) {
+      release();  // the last row of the group that ends here
+      close_group();
+    }
     tally_.add(bore);
     group_.add(bore, context_);
+    release();  // the row before, of one group with this one
+    if (hold_) {
+      held_.hold(bore);
+    } else {
+      write(bore);
+    }
+  }
+
+  // The held row, now that it is known whether its group holds more rows.
+  void release() {
+    if (held_.empty()) return;
+    held_.bore().grouped = group_.size() > 1;
+    write(held_.bore());
+    held_.clear();
+  }
+
+  void write(const Bore& bore) {
     for (Output& o : outputs_) o.writer->bore(o.text, bore);
     send();
   }
@@ -114,52 +169,120 @@ class Pump {
   // Writes what standard output's writer has written so far.
   void send() {
     for (Output& o : outputs_) {
-      if (o.path != nullptr) continue;
+      if (o.file != nullptr) continue;
       std::fwrite(o.text.data(), 1, o.text.size(), stdout);
       o.text.clear();
     }
   }
 
-  // The last group, each writer's end, the files, the counts of a batch
-  // with refused rows, and the status.
-  int end() {
+  // The last row and group, each writer's end, the files, the counts, and
+  // the status. A batch that reported no row for all it read made no
+  // report.
+  Outcome end() {
+    release();
     close_group();
     for (Output& o : outputs_) o.writer->end(o.text, tally_);
     send();
     for (Output& o : outputs_) {
-      if (o.path != nullptr && !write_file(o.path, o.text)) tally_.fail();
+      if (o.file != nullptr && !o.file->write(o.text)) tally_.fail();
     }
-    if (tally_.refused() > 0) {
-      say(std::to_string(tally_.rows_read()) + " rows read, " +
-          std::to_string(tally_.rows_read() - tally_.refused()) + " reported, " + std::to_string(tally_.refused()) +
-          " refused");
+    if (source_.batch() && (tally_.refused() > 0 || judging())) say(counts());
+    const bool report = !tally_.failed() && (tally_.refused() == 0 || tally_.reported() > 0);
+    return {tally_.status(), report};
+  }
+
+  // The bores have verdicts: by a standard's tolerance, or by a standard
+  // for a bore that widens going in (a study's tolerance gives none).
+  bool judging() const {
+    const Criteria& c = context_.criteria;
+    return (c.has_tolerance && c.standard != nullptr) || tally_.judged() > 0;
+  }
+
+  // "3 rows read, 2 reported, 1 refused", and with verdicts the bores':
+  // "; bores: 1 conform, 0 do not conform, 1 in doubt".
+  std::string counts() const {
+    std::string line = std::to_string(tally_.rows_read()) + " rows read, " + std::to_string(tally_.reported()) +
+                       " reported, " + std::to_string(tally_.refused()) + " refused";
+    if (judging()) {
+      line += "; bores: " + std::to_string(tally_.count(Verdict::conforms)) + " conform, " +
+              std::to_string(tally_.count(Verdict::does_not_conform)) + " do not conform, " +
+              std::to_string(tally_.count(Verdict::in_doubt)) + " in doubt";
     }
-    return finish(kProgram, tally_.status());
+    return line;
   }
 
   Source& source_;
   std::span<Output> outputs_;
   const Context& context_;
   Progress& progress_;
+  const bool hold_;  // with a standard, verdicts: rows wait for the next, as a group's rows have none
   Tally tally_;
   Group group_;
+  HeldBore held_;
+};
+
+// The files that the run writes, opened before the first prompt so that a
+// path that cannot be written is found first: --output (standard output
+// goes into it), --svg and --summary.
+struct Files {
+  OutputFile output, svg, summary;
+
+  bool open(const Options& options) {
+    if (options.output != nullptr) {
+      if (!output.open(options.output)) return false;
+      if (::dup2(output.fd(), STDOUT_FILENO) < 0) {
+        cannot("write", options.output);
+        return false;
+      }
+    }
+    return (options.svg == nullptr || svg.open(options.svg)) &&
+           (options.summary == nullptr || summary.open(options.summary));
+  }
+
+  // Every file in its place when the run made its report and standard
+  // output took all of it; else none, each as it was.
+  bool settle(const Options& options, bool keep) {
+    const struct {
+      const char* path;
+      OutputFile& file;
+    } files[] = {{options.output, output}, {options.svg, svg}, {options.summary, summary}};
+    for (const auto& f : files) {
+      if (keep && f.path != nullptr && !f.file.commit()) keep = false;
+    }
+    if (keep) return true;
+    for (const auto& f : files) {
+      if (f.path != nullptr) f.file.discard();
+    }
+    return false;
+  }
 };
 
 int report(const Options& options) {
+  Files files;
+  if (!files.open(options)) {
+    files.settle(options, false);
+    return 1;
+  }
   const std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
-  if (source == nullptr) return 1;
-  const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr};
+  if (source == nullptr) {
+    files.settle(options, false);
+    return 1;
+  }
+  const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr, &options.record};
   const RunInfo run{context, source->batch(), source->name(), options.record};
   std::vector<Output> outputs;
   outputs.push_back({make_writer(options.format, run), nullptr, {}});
-  if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), options.svg, {}});
-  if (options.summary != nullptr) outputs.push_back({make_writer(Format::summary, run), options.summary, {}});
+  if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), &files.svg, {}});
+  if (options.summary != nullptr) outputs.push_back({make_writer(Format::summary, run), &files.summary, {}});
   Progress progress(!options.quiet && source->batch(), source->size());
   // The text and the record of a batch end with its summary, as the summary's file does; a
   // study names no bores.
   const bool summary = options.summary != nullptr ||
                        (source->batch() && (options.format == Format::text || options.format == Format::html));
-  return Pump(*source, outputs, context, progress, summary && !options.type1).run();
+  const Outcome outcome = Pump(*source, outputs, context, progress, summary && !options.type1).run();
+  const int status = finish(kProgram, outcome.status);
+  const bool sent = !std::ferror(stdout);
+  return files.settle(options, outcome.report && sent) ? status : 1;
 }
 
 }  // namespace
@@ -186,10 +309,6 @@ int run_taper_report(int argc, char** argv) {
       return finish(kProgram, 0);
     case Options::Mode::report:
       break;
-  }
-  if (options.output != nullptr && std::freopen(options.output, "w", stdout) == nullptr) {
-    cannot("write", options.output);
-    return 1;
   }
   return report(options);
 }

@@ -22,12 +22,12 @@ SphereReadings ask_readings() {
   return readings;
 }
 
-ResultLines result_lines(const Measurement& m) {
+ResultLines result_lines(const Measurement& m, const char* ratio_unit) {
   ResultLines lines;
   std::snprintf(lines.text, sizeof lines.text,
-                "\nTaper half angle = %.4lf deg = %.4lf in/in\nTaper included angle = %.4lf deg = %.4lf in/in\n",
-                without_negative_zero(m.half_angle), without_negative_zero(m.ratio),
-                without_negative_zero(m.included_angle), without_negative_zero(m.included_ratio));
+                "\nTaper half angle = %.4lf deg = %.4lf %.15s\nTaper included angle = %.4lf deg = %.4lf %.15s\n",
+                without_negative_zero(m.half_angle), without_negative_zero(m.ratio), ratio_unit,
+                without_negative_zero(m.included_angle), without_negative_zero(m.included_ratio), ratio_unit);
   return lines;
 }
 

@@ -11,13 +11,14 @@ namespace taper {
 // default.
 SphereReadings ask_readings();
 
-// The half-angle and included-angle lines, after a line end. Each holds a
-// finite double under "%.4lf", at most 309 digits and its decimals, so 1024
-// bytes hold both.
+// The half-angle and included-angle lines, after a line end, each ratio
+// labelled `ratio_unit` (at most 15 bytes). Each line holds a finite double
+// under "%.4lf", at most 309 digits and its decimals, so 1024 bytes hold
+// both.
 struct ResultLines {
   char text[1024];
 };
-ResultLines result_lines(const Measurement& m);
+ResultLines result_lines(const Measurement& m, const char* ratio_unit = "in/in");
 
 // Writes the result lines.
 void print_results(const Measurement& m);

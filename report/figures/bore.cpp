@@ -41,6 +41,7 @@ struct FieldMeans {
   void none(const char* name) { place(name, Group::Kind::figure, 0, false); }
   void boolean(const char* name, bool) { place(name, Group::Kind::other, 0, false); }
   void list(const char* name, std::span<const std::string>) { place(name, Group::Kind::other, 0, false); }
+  void name_list(const char* name, std::span<const char* const>) { place(name, Group::Kind::other, 0, false); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) {
     place("nearest", Group::Kind::other, 0, false);
   }
@@ -150,8 +151,9 @@ Type1Result Tally::study() const {
 
 int Tally::status() const {
   if (failed_ || refused_ > 0) return 1;
-  if (count(Verdict::does_not_conform) > 0 || count(Verdict::in_doubt) > 0) return 3;
-  return context_ != nullptr && context_->study != nullptr && !study().capable ? 3 : 0;
+  if (count(Verdict::does_not_conform) > 0) return 3;
+  if (context_ != nullptr && context_->study != nullptr && !study().capable) return 3;
+  return count(Verdict::in_doubt) > 0 ? 4 : 0;
 }
 
 }  // namespace taper

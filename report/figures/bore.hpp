@@ -19,18 +19,37 @@
 
 namespace taper {
 
-// What every bore of a run is measured in and held to.
+// Who and what the record is of, and when.
+struct RecordHeader {
+  std::string date;                     // of the record, ISO 8601: --date, SOURCE_DATE_EPOCH or the run's
+  const char* operator_name = nullptr;  // nullptr when not given
+  const char* part = nullptr;           // nullptr when not given
+  const char* given_date = nullptr;     // --date as given, or nullptr
+};
+
+// What every bore of a run is measured in and held to, and whose record
+// it goes into.
 struct Context {
   const Unit& unit;
   const Criteria& criteria;
   const Study* study = nullptr;  // a type-1 study: every row is a reading of one master
+  const RecordHeader* record = nullptr;  // nullptr: nobody, nothing, no date given
 };
+
+// The readings' names in the machine formats, in the order they are asked
+// and written: the small sphere's diameter and depth, the large one's.
+inline constexpr const char* kReadingNames[4] = {"d1", "h1", "d2", "h2"};
 
 // One bore's readings as a source gives them.
 struct Row {
   std::string_view id;  // the row's id, or its line number; "1" for a single bore
   std::size_t line;     // where the row starts in its file; 0 for a single bore
   SphereReadings readings;
+  // Each reading as it was entered, blanks trimmed, in kReadingNames'
+  // order; a reading that kept its default, as its prompt showed it.
+  std::array<std::string_view, 4> texts{};
+  unsigned defaulted = 0;  // bit i: reading i was not entered but kept its default
+  bool was_defaulted(std::size_t i) const { return (defaulted >> i & 1u) != 0; }
 };
 
 // One bore with everything that is reported of it.
@@ -41,6 +60,11 @@ struct Bore {
   Appraisal appraisal;
   Identification identification;
   std::vector<std::string> warnings;  // readings that cannot be what the user meant
+  // A row of a group of two or more repeated readings: the group, not the
+  // row, is the bore that a verdict is given for.
+  bool grouped = false;
+  // The verdict reported for this row: none for a group's row.
+  Verdict verdict() const { return grouped ? Verdict::none : appraisal.judgement.verdict; }
 };
 
 // Measures, describes and appraises a row; report.failure says why a bore
@@ -83,7 +107,7 @@ class Group {
   };
   std::span<const Figure> figures() const { return {figures_.data(), count_}; }
   // Room for every field of a row.
-  static constexpr std::size_t kMaxFigures = 48;
+  static constexpr std::size_t kMaxFigures = 64;
 
  private:
   std::string id_;
@@ -147,8 +171,13 @@ class Tally {
   // The study's result, in a study.
   Type1Result study() const;
 
+  std::size_t reported() const { return read_ - refused_; }
+  // A failure that is not a row's came.
+  bool failed() const { return failed_; }
+
   // 1 when a row was refused or the run failed; else 3 when a bore does not
-  // conform or is in doubt, or a study finds the set-up not capable; else 0.
+  // conform, or a study finds the set-up not capable; else 4 when a bore is
+  // in doubt; else 0.
   int status() const;
 
  private:

@@ -3,6 +3,7 @@
 #ifndef REPORT_FIGURES_FIELDS_HPP
 #define REPORT_FIGURES_FIELDS_HPP
 
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
@@ -12,12 +13,52 @@
 
 namespace taper {
 
-// Each field is handed to the caller's visitor by its kind: text, number,
-// boolean, a list of texts, the nearest standards, or none for a figure
-// that the bore does not have.
-// The fields of a row in order, each written by the caller's writer:
-// `none` stands for a figure that the bore does not have, `maybe` for one
-// that is NaN when it has none.
+// The names of the readings' texts as entered, in kReadingNames' order.
+inline constexpr const char* kReadingTextNames[4] = {"d1_text", "h1_text", "d2_text", "h2_text"};
+
+// The names of the readings that a row did not have entered, in order.
+struct DefaultedNames {
+  std::array<const char*, 4> names{};
+  std::size_t count = 0;
+  explicit DefaultedNames(const Row& row) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (row.was_defaulted(i)) names[count++] = kReadingNames[i];
+    }
+  }
+  std::span<const char* const> list() const { return {names.data(), count}; }
+};
+
+// Who measured, what and when, as the command line gave them: the same on
+// every row of a run, a group's too.
+inline constexpr const char* kRecordFieldNames[3] = {"operator", "part", "date"};
+
+// The record's field of that name, or nullptr where it was not given.
+inline const char* record_value(std::string_view name, const RecordHeader* h) {
+  if (h == nullptr) return nullptr;
+  if (name == "operator") return h->operator_name;
+  if (name == "part") return h->part;
+  return name == "date" ? h->given_date : nullptr;
+}
+
+template <typename Visitor>
+void write_record_field(const char* name, const Context& context, Visitor&& write) {
+  const char* value = record_value(name, context.record);
+  value != nullptr ? write.text(name, value) : write.none(name);
+}
+
+// What makes a row traceable, after its figures (so that the columns of
+// the figures keep their places): the readings as entered, which of them
+// were not entered, and who measured what, when.
+template <typename Visitor>
+void for_each_trace_field(const Bore& bore, const Context& context, Visitor&& write) {
+  for (std::size_t i = 0; i < 4; ++i) write.text(kReadingTextNames[i], bore.row.texts[i]);
+  write.name_list("defaulted", DefaultedNames(bore.row).list());
+  for (const char* name : kRecordFieldNames) write_record_field(name, context, write);
+}
+
+// The fields of a row in order, each handed to the caller's visitor by its
+// kind: text, number, boolean, a list of texts, a list of names, the
+// nearest standards, or none for a figure that the bore does not have.
 template <typename Visitor>
 void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   const Unit& unit = context.unit;
@@ -77,15 +118,18 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   std::isnan(d.tur) ? write.none("tur") : write.number("tur", d.tur);
   std::isnan(d.u_diameter) ? write.none("u_diameter_for_4_to_1") : write.number("u_diameter_for_4_to_1", d.u_diameter);
   std::isnan(d.u_depth) ? write.none("u_depth_for_4_to_1") : write.number("u_depth_for_4_to_1", d.u_depth);
-  const char* verdict = verdict_name(a.judgement.verdict);
+  // A group's row leaves the verdict to its group.
+  const char* verdict = verdict_name(bore.verdict());
   verdict != nullptr ? write.text("verdict", verdict) : write.none("verdict");
+  for_each_trace_field(bore, context, write);
 }
 
 // A group's fields in a row's order: its id, unit, standard and verdict,
-// the mean of each figure (none where no row has it) and the group's own
-// expanded uncertainty and test uncertainty ratio (what would reach 4:1 is
-// left to a single reading's row). A flag or the nearest standards have no mean: a
-// JSON object leaves them out, a CSV row leaves them empty.
+// the record's fields, the mean of each figure (none where no row has it)
+// and the group's own expanded uncertainty and test uncertainty ratio (what
+// would reach 4:1 is left to a single reading's row). A reading's text, a
+// flag, a list or the nearest standards have no mean: a JSON object leaves
+// them out, a CSV row leaves them empty.
 template <typename Visitor>
 void for_each_group_field(const Group& group, const Context& context, Visitor&& write, bool csv) {
   const Judgement judgement = group.judgement(context);
@@ -95,6 +139,8 @@ void for_each_group_field(const Group& group, const Context& context, Visitor&& 
     if (name == "id") continue;  // the caller writes it first
     if (name == "unit") {
       write.text(f.name, context.unit.name);
+    } else if (name == "operator" || name == "part" || name == "date") {
+      write_record_field(f.name, context, write);
     } else if (name == "standard") {
       standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
     } else if (name == "verdict") {

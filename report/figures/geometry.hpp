@@ -16,9 +16,10 @@ struct Unit {
   double step;       // the resolution step for which the sensitivities are given
   bool inch;         // a taper per foot exists only for inch readings
   SphereReadings defaults;  // one bore, in this unit
+  const char* ratio_unit;   // of the ratios in taper's result lines
 };
-inline constexpr Unit kInch{"in", 0.0001, true, {0.5, 2.0, 0.75, 1.0}};
-inline constexpr Unit kMillimetre{"mm", 0.001, false, {12.7, 50.8, 19.05, 25.4}};
+inline constexpr Unit kInch{"in", 0.0001, true, {0.5, 2.0, 0.75, 1.0}, "in/in"};
+inline constexpr Unit kMillimetre{"mm", 0.001, false, {12.7, 50.8, 19.05, 25.4}, "mm/mm"};
 
 inline constexpr int kNearestCount = 3;
 

@@ -1,10 +1,9 @@
 #include "report/input/line_editor.hpp"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include "report/interrupt.hpp"
 
 #if TAPER_HAVE_LIBEDIT
 #include <editline/readline.h>
@@ -12,27 +11,16 @@
 
 namespace taper {
 
-namespace {
-
-// The editor has put the terminal back as it found it before this runs.
-[[maybe_unused]] void end_at_interrupt(int) {
-  static const char kLineEnd[] = "\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kLineEnd, 1);
-  ::_exit(130);
-}
-
-}  // namespace
-
 #if TAPER_HAVE_LIBEDIT
 
 bool LineEditor::available() { return true; }
 
 LineEditor::LineEditor(std::FILE* prompts) {
-  struct sigaction interrupt {};
-  interrupt.sa_handler = end_at_interrupt;
-  sigemptyset(&interrupt.sa_mask);
-  ::sigaction(SIGINT, &interrupt, nullptr);
-  rl_catch_signals = 1;  // the editor restores the terminal, then calls the handler above
+  // Ctrl-C ends the run: a line end after the prompt, the partial files
+  // removed, status 130.
+  interrupt::arm();
+  interrupt::end_prompt_on(::fileno(prompts));
+  rl_catch_signals = 1;  // the editor restores the terminal, then calls the run's handler
   rl_instream = stdin;
   rl_outstream = prompts;
   rl_initialize();
@@ -51,7 +39,7 @@ LineEditor::LineEditor(std::FILE* prompts) {
 
 LineEditor::~LineEditor() {
   clear_history();
-  std::signal(SIGINT, SIG_DFL);
+  interrupt::end_prompt_on(-1);
 }
 
 std::optional<std::string> LineEditor::read(const std::string& prompt, std::span<const std::string> recall) {

@@ -19,7 +19,8 @@ class LineEditor {
 
   // Readies the editor on standard input, a terminal, with its prompts on
   // `prompts`, a terminal too. Ctrl-C at a prompt then ends the run at
-  // once: the terminal restored, a line end written, status 130.
+  // once: the terminal restored, a line end written on `prompts`, the
+  // run's partial files removed, status 130.
   explicit LineEditor(std::FILE* prompts);
   ~LineEditor();
   LineEditor(const LineEditor&) = delete;

@@ -22,7 +22,9 @@ const char* const kHelp =
     "\n"
     "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
     "H2 the large sphere's. Without them taper-report asks for each, with a\n"
-    "default; an empty reply keeps it. A reply must be a whole decimal number.\n"
+    "default; an empty reply keeps it, and the report marks it as not measured.\n"
+    "A reply must be a whole decimal number; from a pipe or a file, the input\n"
+    "must hold all four.\n"
     "\n"
     "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
     "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
@@ -30,11 +32,13 @@ const char* const kHelp =
     "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
     "                       printable inspection record); with csv, json or html\n"
     "                       the title and prompts go to standard error\n"
-    "  -o, --output=FILE    write the report into FILE instead of standard output\n"
+    "  -o, --output=FILE    write the report into FILE instead of standard output;\n"
+    "                       FILE is replaced only when the run succeeds\n"
     "      --operator=NAME  who measured, and\n"
-    "      --part=TEXT      what was measured, for the record\n"
-    "      --date=DATE      the record's date, ISO 8601 (default SOURCE_DATE_EPOCH\n"
-    "                       or now)\n"
+    "      --part=TEXT      what was measured, for the record (every format)\n"
+    "      --date=DATE      the record's date, ISO 8601: YYYY-MM-DD or\n"
+    "                       YYYY-MM-DDThh:mm[:ss][Z|+hh:mm|-hh:mm] (the HTML\n"
+    "                       record's default SOURCE_DATE_EPOCH or now)\n"
     "\n"
     "The uncertainty of the angle, by first-order propagation:\n"
     "      --u-depth=U      standard uncertainty of one depth reading\n"
@@ -60,7 +64,7 @@ const char* const kHelp =
     "\n"
     "A batch's summary, and a study of the measuring set-up:\n"
     "      --summary=FILE   the counts, capability and control limits, as one JSON\n"
-    "                       object into FILE\n"
+    "                       object into FILE (replaced only when the run succeeds)\n"
     "      --study=type1    the batch is repeated readings of one master: a type-1\n"
     "                       study (Cg, Cgk) against the width of --tolerance\n"
     "      --reference=ANGLE  the master's calibrated included angle, degrees\n"
@@ -68,7 +72,7 @@ const char* const kHelp =
     "      --study-spread=L the spread in Cg, in standard deviations (default 6)\n"
     "\n"
     "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
-    "                       as SVG into FILE\n"
+    "                       as SVG into FILE (replaced only when the run succeeds)\n"
     "\n"
     "      --no-edit        read plain lines at a terminal too, without line editing\n"
     "  -q, --quiet          no progress line on long batches\n"
@@ -76,13 +80,15 @@ const char* const kHelp =
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "Rows of a batch in a row with one id are repeated readings of one bore, also\n"
-    "reported by their mean. Use -- before readings that start with '-':\n"
-    "taper-report -- 0.5 -2 0.75 -3\n"
+    "Rows of a batch in a row with one id are repeated readings of one bore,\n"
+    "reported by their mean, which alone has a verdict. Use -- before readings\n"
+    "that start with '-': taper-report -- 0.5 -2 0.75 -3\n"
     "\n"
-    "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
-    "or a write error; 2 a usage error; 3 a bore that does not conform or is in\n"
-    "doubt, or a set-up that a study finds not capable.\n";
+    "Exit status: 0 every bore reported and, with a tolerance, conforming; 1 a\n"
+    "reading or row refused, no finite result, or a write error; 2 a usage error;\n"
+    "3 a bore that does not conform, or a set-up that a study finds not capable;\n"
+    "4 a bore in doubt and none that does not conform; 130 Ctrl-C. In a batch the\n"
+    "first of 1, 3 and 4 in that order wins.\n";
 
 namespace {
 
@@ -179,6 +185,13 @@ struct Given {
   bool help = false, version = false, list_standards = false, list_tolerance_grades = false;
 };
 
+// The number that the digits text[at, at + count) write.
+int digits_at(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
 // The text has the pattern's shape: 'd' a digit, 's' a sign, any other
 // character itself.
 bool shaped(std::string_view text, std::string_view pattern) {
@@ -190,15 +203,37 @@ bool shaped(std::string_view text, std::string_view pattern) {
   return true;
 }
 
-// A date, or a date and a time with or without its offset, as ISO 8601
-// writes them: 2026-12-22, 2026-12-22T14:05, 2026-12-22T14:05:00Z,
-// 2026-12-22T14:05:00+01:00.
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// YYYY-MM-DD, a day that the calendar has.
+bool is_calendar_date(std::string_view text) {
+  if (!shaped(text, "dddd-dd-dd")) return false;
+  const int year = digits_at(text, 0, 4), month = digits_at(text, 5, 2), day = digits_at(text, 8, 2);
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  return day <= kDays[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
+}
+
+// hh:mm, hours 0 to 23, minutes 0 to 59: a time of day, or an offset's.
+bool is_hours_minutes(std::string_view text) {
+  return shaped(text, "dd:dd") && digits_at(text, 0, 2) <= 23 && digits_at(text, 3, 2) <= 59;
+}
+
+// A date, or a date and a time with or without its seconds and its UTC
+// offset, as ISO 8601 writes them, and each a real one: 2026-12-22,
+// 2026-12-22T14:05, 2026-12-22T14:05:00Z, 2026-12-22T14:05:00+01:00.
 bool is_iso_date(std::string_view text) {
-  for (const char* pattern : {"dddd-dd-dd", "dddd-dd-ddTdd:dd", "dddd-dd-ddTdd:dd:dd", "dddd-dd-ddTdd:ddZ",
-                              "dddd-dd-ddTdd:dd:ddZ", "dddd-dd-ddTdd:ddsdd:dd", "dddd-dd-ddTdd:dd:ddsdd:dd"}) {
-    if (shaped(text, pattern)) return true;
+  if (text.size() == 10) return is_calendar_date(text);
+  if (text.size() < 16 || text[10] != 'T' || !is_calendar_date(text.substr(0, 10))) return false;
+  std::string_view time = text.substr(11);
+  if (!is_hours_minutes(time.substr(0, 5))) return false;
+  time.remove_prefix(5);
+  if (time.size() >= 3 && time[0] == ':') {  // the seconds
+    if (!shaped(time.substr(0, 3), ":dd") || digits_at(time, 1, 2) > 59) return false;
+    time.remove_prefix(3);
   }
-  return false;
+  if (time.empty() || time == "Z") return true;
+  return time.size() == 6 && (time[0] == '+' || time[0] == '-') && is_hours_minutes(time.substr(1));
 }
 
 // The time of the run, ISO 8601 in UTC: SOURCE_DATE_EPOCH when set, so that
@@ -408,6 +443,7 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
         return false;
       }
       o.record.date = value;
+      o.record.given_date = value;
       return true;
     case 'f': return choose<Format>("format", value, kFormats, o.format, error);
     case 'u': return choose<const Unit*>("unit", value, kUnits, o.unit, error);

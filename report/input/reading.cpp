@@ -40,11 +40,17 @@ const char* end_of_decimal(const char* p, const char* end) {
 
 }  // namespace
 
+std::string_view trim_blanks(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && is_blank(text[begin])) ++begin;
+  while (end > begin && is_blank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
 Reading parse_reading(std::string_view text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  while (begin < end && is_blank(*begin)) ++begin;
-  while (end > begin && is_blank(end[-1])) --end;
+  const std::string_view trimmed = trim_blanks(text);
+  const char* begin = trimmed.data();
+  const char* end = begin + trimmed.size();
   if (end == begin) return {ReadingKind::empty, 0};
   if (end_of_decimal(begin, end) != end) return {ReadingKind::not_number, 0};
   // The grammar is checked, so strtod reads exactly these characters, from

@@ -27,6 +27,10 @@ struct Reading {
 // not, and neither is a text that holds a NUL.
 Reading parse_reading(std::string_view text);
 
+// `text` without its leading and trailing blanks (space, tab, CR, FF, VT):
+// a reading as entered.
+std::string_view trim_blanks(std::string_view text);
+
 }  // namespace taper
 
 #endif  // REPORT_INPUT_READING_HPP

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -41,6 +42,7 @@ class ArgumentSource final : public Source {
       why = refusal(reading, texts_[i], kPrompts[i].diameter);
       if (!why.empty()) return Step::refused;
       row.readings.*kPrompts[i].reading = reading.value;
+      row.texts[i] = trim_blanks(texts_[i]);
     }
     return Step::row;
   }
@@ -63,10 +65,12 @@ bool read_reply(std::string& line) {
 }
 
 // The four prompts on `prompts`, after the title. At a terminal a refused
-// reply is explained and asked again, and the replies are edited through
-// the line editor, where Up brings back the refused reply, the default and
-// the earlier replies; from a pipe or a file a refused reply ends the run,
-// named by its line.
+// reply is explained and asked again, end of input (Ctrl-D) keeps the
+// prompt's default, and the replies are edited through the line editor,
+// where Up brings back the refused reply, the default and the earlier
+// replies; from a pipe or a file a refused reply, or the end of input
+// before the fourth reading, ends the run, named by its line. An empty
+// reply keeps the default anywhere; the row marks each default.
 class PromptSource final : public Source {
  public:
   PromptSource(const Options& options, std::FILE* prompts)
@@ -81,8 +85,9 @@ class PromptSource final : public Source {
     done_ = true;
     std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts_);
     row = {kSingleId, 0, unit_.defaults};
-    for (const Prompt& prompt : kPrompts) {
-      if (!ask(prompt, row.readings, why)) return Step::refused;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (!ask(i, row, why)) return Step::refused;
+      row.texts[i] = texts_[i];
     }
     return Step::row;
   }
@@ -90,20 +95,29 @@ class PromptSource final : public Source {
   std::string where() const override { return "line " + std::to_string(line_); }
 
  private:
-  // One reading, asked until it is one at a terminal; false with why it is
+  // Reading i, asked until it is one at a terminal; false with why it is
   // refused elsewhere.
-  bool ask(const Prompt& prompt, SphereReadings& readings, std::string& why) {
+  bool ask(std::size_t i, Row& row, std::string& why) {
+    const Prompt& prompt = kPrompts[i];
     const std::string shown = shortest(unit_.defaults.*prompt.reading);
     const std::string text = std::string(prompt.name) + " [" + shown + "] ? ";
     std::string line, refused;
     for (;;) {
-      if (!reply(text, shown, refused, line)) return true;  // end of input keeps the default
+      if (!reply(text, shown, refused, line)) {
+        if (!terminal_) {
+          ++line_;  // the line that the reading would have been on
+          why = std::string("end of input before \"") + prompt.name + "\"";
+          return false;
+        }
+        return keep_default(i, shown, row);
+      }
       ++line_;
       const Reading reading = parse_reading(line);
-      if (reading.kind == ReadingKind::empty) return true;
+      if (reading.kind == ReadingKind::empty) return keep_default(i, shown, row);
       why = refusal(reading, line, prompt.diameter);
       if (why.empty()) {
-        readings.*prompt.reading = reading.value;
+        row.readings.*prompt.reading = reading.value;
+        texts_[i] = trim_blanks(line);
         earlier_.push_back(line);
         return true;
       }
@@ -112,6 +126,12 @@ class PromptSource final : public Source {
       why.clear();
       refused = line;
     }
+  }
+
+  bool keep_default(std::size_t i, const std::string& shown, Row& row) {
+    texts_[i] = shown;
+    row.defaulted |= 1u << i;
+    return true;
   }
 
   // Shows the prompt and reads the reply; false at end of input.
@@ -135,6 +155,7 @@ class PromptSource final : public Source {
   const bool terminal_;
   std::optional<LineEditor> editor_;
   std::vector<std::string> earlier_;  // the replies taken so far
+  std::array<std::string, 4> texts_;  // each reading as entered, or its default as shown
   std::size_t line_ = 0;
   bool done_ = false;
 };
@@ -219,6 +240,7 @@ class BatchSource final : public Source {
     line_id_ = fields == 4 ? std::to_string(reader_.line()) : "";
     row = {fields == 4 ? std::string_view(line_id_) : reader_.field(0), reader_.line(),
            {readings[0].value, readings[1].value, readings[2].value, readings[3].value}};
+    for (std::size_t i = 0; i < 4; ++i) row.texts[i] = trim_blanks(reader_.field(first + i));
     return Step::row;
   }
 

@@ -54,7 +54,7 @@ TEST(BatchSummary, EachFigureOfABatchWithGroups) {
   const auto run =
       run_program(TAPER_REPORT_PATH, "",
                   "--batch '" + batch + "' -f csv --standard 'Morse 2' --tolerance=-30:20 --summary '" + summary + "'");
-  EXPECT_EQ(run.status, 3);                                                 // 13 in doubt
+  EXPECT_EQ(run.status, 4);                                                 // 13 in doubt, none out
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 29 + 2);  // header, rows, two groups
   const std::string text = read_file(summary);
   ASSERT_EQ(text.find('\n'), text.size() - 1) << text;  // one object on one line
@@ -244,7 +244,8 @@ TEST(DecisionRatio, InEveryFormat) {
   for (const char* key : {"tur", "u_diameter_for_4_to_1", "u_depth_for_4_to_1"}) EXPECT_TRUE(j[key].is_null()) << key;
   run = run_program(TAPER_REPORT_PATH, "", "-f csv --standard 'Morse 2' --tolerance=-70:91" + socket);
   EXPECT_NE(run.out.find(",4.02345243991"), std::string::npos) << run.out;  // 161 / (2 x 20.0077)
-  EXPECT_TRUE(run.out.ends_with(",,,conforms,false,1,\n")) << run.out;      // no 4:1 answers, then the verdict
+  // No 4:1 answers, then the verdict, the readings as entered, no record's fields.
+  EXPECT_TRUE(run.out.ends_with(",,,conforms,0.600,1.6982,0.675,0.1588,,,,,false,1,\n")) << run.out;
 }
 
 // A group's ratio is its own, with its U; what would reach 4:1 is left to

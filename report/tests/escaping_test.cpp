@@ -108,10 +108,9 @@ TEST(Escaping, SummaryCountsAndTheLimitBelowTheBore) {
     EXPECT_EQ(page.texts(("//h:tr[h:th='" + std::string(c.row) + "']/h:td").c_str()), std::vector<std::string>{c.count})
         << c.row;
   }
-  EXPECT_EQ(page.texts("//h:section[@class='bore']/h:p[1]"),
-            (std::vector<std::string>{"Verdict: does not conform +0.3″ ± 20.0″ lies beyond the lower limit +25.0″.",
-                                      "Verdict: does not conform +0.3″ ± 20.0″ lies beyond the lower limit +25.0″.",
-                                      "Verdict: does not conform -3.8″ ± 20.0″ lies beyond the lower limit +25.0″."}));
+  // G's rows leave the verdict to their group.
+  EXPECT_EQ(page.texts("//h:section[@class='bore']/h:p[starts-with(., 'Verdict')]"),
+            (std::vector<std::string>{"Verdict: does not conform +0.3″ ± 20.0″ lies beyond the lower limit +25.0″."}));
   EXPECT_EQ(page.texts("//h:section[@class='group']/h:p[starts-with(., 'Verdict')]"),
             std::vector<std::string>{"Verdict: does not conform -1.8″ ± 20.4″ lies beyond the lower limit +25.0″."});
   const auto text = run_program(TAPER_REPORT_PATH, rows, "--batch - " + hold);

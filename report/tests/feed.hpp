@@ -2,18 +2,27 @@
 #ifndef REPORT_TESTS_FEED_HPP
 #define REPORT_TESTS_FEED_HPP
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "report/figures/bore.hpp"
+#include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper::testing {
 
+// A bore as a source would give it: each reading entered as its shortest
+// text, which lives as long as the test program.
 inline Bore bore_of(std::string_view id, const SphereReadings& readings, const Context& context,
                     std::size_t line = 0) {
-  return figure({id, line, readings}, context);
+  static std::deque<std::string> texts;
+  Row row{id, line, readings};
+  const double values[4] = {readings.small_diameter, readings.small_depth, readings.large_diameter,
+                            readings.large_depth};
+  for (std::size_t i = 0; i < 4; ++i) row.texts[i] = texts.emplace_back(shortest(values[i]));
+  return figure(row, context);
 }
 
 class Feed {

@@ -41,7 +41,7 @@ TEST(Groups, TheGroupsVerdictIsCountedAndSetsTheStatus) {
   const Case kCases[] = {
       // +25.8", +25.8", +0.3": a mean of +17.3" with U = 26.3" reaches past +30".
       {__LINE__, rows_of("A", {"0.1625", "0.1625", "0.1588"}), "30", "in doubt", "conforms",
-       "Verdicts              0 conform, 0 do not conform, 1 in doubt\n", 3},
+       "Verdicts              0 conform, 0 do not conform, 1 in doubt\n", 4},
       // Four at +0.3" and one at +12.0": +2.6" with U = 20.6" keeps within 31".
       {__LINE__, rows_of("C", {"0.1588", "0.1588", "0.1588", "0.1588", "0.1605"}), "31", "conforms", "in doubt",
        "Verdicts              1 conform, 0 do not conform, 0 in doubt\n", 0},
@@ -58,7 +58,11 @@ TEST(Groups, TheGroupsVerdictIsCountedAndSetsTheStatus) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back()["group"], true);
     EXPECT_EQ(lines.back()["verdict"], c.group_verdict);
-    EXPECT_EQ(lines[lines.size() - 2]["verdict"], c.last_verdict);
+    // The group's rows have no verdict of their own; the last one alone has.
+    EXPECT_TRUE(lines[lines.size() - 2]["verdict"].is_null());
+    const std::string last = c.rows.substr(c.rows.rfind('\n', c.rows.size() - 2) + 1);
+    const auto alone = run_program(TAPER_REPORT_PATH, last, kMorse2 + "-f json " + tolerance);
+    EXPECT_EQ(json_lines(alone.out).at(0)["verdict"], c.last_verdict);
   }
 }
 
@@ -76,11 +80,11 @@ TEST(Groups, ANegativeDeviationAgainstAnUnevenTolerance) {
       {__LINE__, "-35:5",
        "in doubt: -12.0\" ± 20.0\" straddles the upper limit +5.0\";\n"
        "                      U would have to shrink by 3.0\" to decide\n",
-       3},
+       4},
       {__LINE__, "-5:40",
        "in doubt: -12.0\" ± 20.0\" straddles the lower limit -5.0\";\n"
        "                      U would have to shrink by 13.0\" to decide\n",
-       3},
+       4},
       {__LINE__, "10:40", "does not conform: -12.0\" ± 20.0\" lies beyond the lower limit +10.0\"\n", 3},
       {__LINE__, "-60:-40", "does not conform: -12.0\" ± 20.0\" lies beyond the upper limit -40.0\"\n", 3},
   };

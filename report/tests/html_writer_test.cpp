@@ -72,7 +72,7 @@ const std::string kMorse2 = " 0.600 1.6982 0.675 0.1588";
 TEST(HtmlRecord, HoldsTheFiguresOfTheCsvReport) {
   const auto html = run_program(TAPER_REPORT_PATH, "", "-f html --date 2026-12-22 " + kHold + kMorse2);
   const auto csv = run_program(TAPER_REPORT_PATH, "", "-f csv " + kHold + kMorse2);
-  EXPECT_EQ(html.status, 3);  // in doubt
+  EXPECT_EQ(html.status, 4);  // in doubt
   const std::vector<std::string> values = find(html.out, "//h:data/@value");
   const std::map<std::string, std::string> fields = csv_row(csv.out);
   for (const char* key : {"d1", "h1", "d2", "h2", "half_angle_deg", "included_angle_deg", "ratio", "taper_per_unit",
@@ -159,6 +159,52 @@ TEST(HtmlRecord, LongIdsKeepEveryPageWellFormed) {
               2);
   }
   std::remove(drawing.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The readings in the record as they were entered, each that was not
+// entered marked in its row.
+TEST(HtmlRecord, ReadingsAsEnteredAndDefaultsMarked) {
+  const auto html = run_program(TAPER_REPORT_PATH, "0.600\n\n\n+0.1588\n", "-f html --date 2026-12-22");
+  ASSERT_EQ(html.status, 0) << html.err;
+  const char* const kRows = "//h:table[h:thead/h:tr/h:th='Reading']/h:tbody/h:tr";
+  EXPECT_EQ(find(html.out, (std::string(kRows) + "/h:td[1]").c_str()),
+            (std::vector<std::string>{"0.600 in", "2 in default, not measured", "0.75 in default, not measured",
+                                      "+0.1588 in"}));
+  EXPECT_EQ(find(html.out, (std::string(kRows) + "/h:td[1]/h:data/@value").c_str()),
+            (std::vector<std::string>{"0.6", "2", "0.75", "0.1588"}));
+  EXPECT_EQ(find(html.out, "//h:em[@class='defaulted']").size(), 2u);
+  const auto typed = run_program(TAPER_REPORT_PATH, "", "-f html --date 2026-12-22" + kMorse2);
+  EXPECT_TRUE(find(typed.out, "//h:em[@class='defaulted']").empty());
+  EXPECT_EQ(find(typed.out, (std::string(kRows) + "/h:td[1]").c_str()).front(), "0.600 in");
+}
+
+TEST(HtmlRecord, ResultLinesInTheReadingsUnit) {
+  const auto html = run_program(TAPER_REPORT_PATH, "", "-f html --date 2026-12-22 --unit mm -- 32 76 40 -8");
+  EXPECT_EQ(find(html.out, "//h:pre[@class='results']").front(),
+            "Taper half angle = 2.8660 deg = 0.0500 mm/mm\nTaper included angle = 5.7320 deg = 0.1000 mm/mm\n");
+}
+
+// A group's rows show no verdict of their own, in the table of bores or in
+// their blocks; the group and a row alone under its id do.
+TEST(HtmlRecord, OnlyTheGroupHasAVerdict) {
+  const auto html = run_program(TAPER_REPORT_PATH,
+                                "A5,0.600,1.6982,0.675,0.1588\nA5,0.600,1.6990,0.675,0.1590\n"
+                                "A6,0.600,1.6982,0.675,0.1560\n",
+                                "--batch - -f html --date 2026-12-22 --standard 'Morse 2' --tolerance=-30:20");
+  EXPECT_EQ(html.status, 4);
+  EXPECT_EQ(find(html.out, "//h:table[@class='bores']/h:tbody/h:tr/h:td[6]"),
+            (std::vector<std::string>{"", "", "conforms", "in doubt"}));
+  const std::vector<std::string> blocks = find(html.out, "//h:section[@class='bore']");
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[0].find("Verdict"), std::string::npos);
+  EXPECT_EQ(blocks[1].find("Verdict"), std::string::npos);
+  EXPECT_NE(blocks[2].find("Verdict"), std::string::npos);
+  EXPECT_EQ(find(html.out, "//h:section[@class='group']//h:strong[contains(@class,'verdict')]"),
+            std::vector<std::string>{"conforms"});  // -1.8" +- 20.4" lies within
 }
 
 }  // namespace

@@ -158,7 +158,9 @@ TEST(TaperReportWarns, OfSwappedDepthsThatDoNotConform) {
                                kWidens + "</p>"),
                   std::string::npos);
       } else if (f == "csv" && c.verdict != nullptr) {
-        EXPECT_TRUE(run.out.ends_with(",does not conform,false,1,\n")) << run.out;
+        // The verdict, then the readings as entered and the date.
+        EXPECT_TRUE(run.out.ends_with(",does not conform,0.600,0.1588,0.675,1.6982,,,,2026-12-22,false,1,\n"))
+            << run.out;
       }
     }
   }
@@ -177,7 +179,8 @@ TEST(TaperReportWarns, EachRowOfABatchUnderItsLine) {
   const std::string at = "taper-report: (standard input):";
   EXPECT_EQ(run.err, at + "3: warning: " + kWidens + "\n" + at + "4: warning: " + kWidens + "\n" + at +
                          "5: warning: these readings fit Metric 80 if they are in millimetres (--unit mm); read as "
-                         "inches they fit no standard size\n");
+                         "inches they fit no standard size\n"
+                         "taper-report: 4 rows read, 4 reported, 0 refused; bores: 2 conform, 1 do not conform, 0 in doubt\n");
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.out.find("\nGroup A2: 2 readings of one bore\n"), std::string::npos);
   EXPECT_TRUE(run.out.ends_with("\nVerdicts              2 conform, 1 do not conform, 0 in doubt\n")) << run.out;

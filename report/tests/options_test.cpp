@@ -79,6 +79,63 @@ TEST(DateOption, MalformedDatesRefused) {
   }
 }
 
+// A date is a day the calendar has, and a time one that the clock shows;
+// the date given is the record's, as given.
+TEST(DateOption, OnlyRealDaysAndTimes) {
+  struct Case { int line; const char* date; bool valid; };
+  const Case kCases[] = {
+      {__LINE__, "2026-12-22", true},
+      {__LINE__, "2026-01-31T00:00:00Z", true},
+      {__LINE__, "2026-12-31T23:59:59-23:59", true},  // every last value
+      {__LINE__, "2024-02-29", true},                 // a leap year
+      {__LINE__, "2000-02-29", true},                 // divisible by 400: a leap year
+      {__LINE__, "2026-13-45", false},
+      {__LINE__, "2026-00-10", false},
+      {__LINE__, "2026-12-00", false},
+      {__LINE__, "2026-12-32", false},
+      {__LINE__, "2026-04-31", false},  // April has 30 days
+      {__LINE__, "2026-02-29", false},  // not a leap year
+      {__LINE__, "1900-02-29", false},  // divisible by 100 and not by 400
+      {__LINE__, "2026-02-30T25:61:00Z", false},
+      {__LINE__, "2026-02-28T24:00", false},
+      {__LINE__, "2026-02-28T23:60", false},
+      {__LINE__, "2026-02-28T23:59:60Z", false},
+      {__LINE__, "2026-02-28T23:59:59+24:00", false},
+      {__LINE__, "2026-02-28T23:59:59+01:60", false},
+      {__LINE__, "2026-12-22T14:05:", false},
+      {__LINE__, "2026-12-22T14", false},
+      {__LINE__, "2026-12-22 14:05", false},
+      {__LINE__, "2026-12-22t14:05", false},
+      {__LINE__, "2026-12-22T14:05z", false},
+      {__LINE__, "26-12-22", false},
+      {__LINE__, "2026-1-22", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    CommandLine command({std::string("--date=") + c.date});
+    const ParsedOptions p = command.parse();
+    if (c.valid) {
+      EXPECT_EQ(p.error, "") << c.date;
+      EXPECT_EQ(p.options.record.date, c.date);
+      EXPECT_STREQ(p.options.record.given_date, c.date);
+    } else {
+      EXPECT_EQ(p.error, std::string("invalid --date '") + c.date + "' (ISO 8601, such as 2026-12-22T14:05:00Z)");
+    }
+  }
+}
+
+// The record's date is always known; only one given with --date goes into
+// the machine formats and the text.
+TEST(DateOption, GivenOnlyFromTheCommandLine) {
+  CommandLine command({"--operator", "A. M", "0.6", "1.7", "0.675", "0.16"});
+  const ParsedOptions p = command.parse();
+  ASSERT_EQ(p.error, "");
+  EXPECT_FALSE(p.options.record.date.empty());
+  EXPECT_EQ(p.options.record.given_date, nullptr);
+  EXPECT_STREQ(p.options.record.operator_name, "A. M");
+  EXPECT_EQ(p.options.record.part, nullptr);
+}
+
 // Zero uncertainty, full correlation either way, a tolerance of nothing at
 // all: each is a value the user may mean, not a typo.
 TEST(NumberOptions, EachEndOfTheRangeIsAValue) {

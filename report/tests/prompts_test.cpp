@@ -16,6 +16,8 @@ using taper::testing::run_program;
 
 const std::string kMorse2 = "0.600\n1.6982\n0.675\n0.1588\n";
 const std::string kMorse2Results =
+    "\nD1 small sphere       0.600 in\nH1 depth to its top   1.6982 in\nD2 large sphere       0.675 in\n"
+    "H2 depth to its top   0.1588 in\n"
     "\nTaper half angle = 1.4307 deg = 0.0250 in/in\nTaper included angle = 2.8615 deg = 0.0499 in/in\n";
 
 // With --output the file holds the report that the readings as arguments
@@ -59,8 +61,10 @@ TEST(Prompts, TheLastReplyNeedsNoLineEnd) {
   const Case kCases[] = {
       {__LINE__, "0.600\n1.6982\n0.675\n0.1588", "\nTaper half angle = 1.4307 deg = 0.0250 in/in\n", 0},
       {__LINE__, "0.600\r\n1.6982\r\n0.675\r\n0.1588\r", "\nTaper half angle = 1.4307 deg = 0.0250 in/in\n", 0},
-      // 0.6 and the defaults 2, 0.75 and 1.
-      {__LINE__, "0.6", "\nTaper half angle = 4.6507 deg = 0.0811 in/in\n", 0},
+      // 0.6, the defaults 2 and 0.75, and 1.
+      {__LINE__, "0.6\n\n\n1", "\nTaper half angle = 4.6507 deg = 0.0811 in/in\n", 0},
+      // 0.6 on line 1, then the end of the input.
+      {__LINE__, "0.6", "taper-report: line 2: end of input before \"Depth to top of small sphere\"\n", 1},
       {__LINE__, "0.6\n1.7\n0.675\n0.1x", "taper-report: line 4: '0.1x' is not a number\n", 1},
   };
   for (const Case& c : kCases) {

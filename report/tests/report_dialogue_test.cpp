@@ -32,9 +32,15 @@ std::string file_of(const std::string& name, const std::string& text) {
   return path;
 }
 
+// Four empty replies keep the four defaults, each marked as not measured.
 TEST(TaperReport, DefaultsTranscript) {
-  const auto run = run_program(TAPER_REPORT_PATH, "");
+  const auto run = run_program(TAPER_REPORT_PATH, "\n\n\n\n");
   EXPECT_EQ(run.out, kHead + R"(
+D1 small sphere       0.5 in (default)
+H1 depth to its top   2 in (default)
+D2 large sphere       0.75 in (default)
+H2 depth to its top   1 in (default)
+
 Taper half angle = 8.2132 deg = 0.1429 in/in
 Taper included angle = 16.4264 deg = 0.2857 in/in
 
@@ -73,11 +79,15 @@ Measurement uncertainty, by first-order propagation
 // foot, the sensitivities for 0.001 mm (a 25.4 times larger bore, a 2.54
 // times smaller step: 3.40" / 2.54 and 13.61" / 2.54).
 TEST(TaperReport, MillimetreDefaultsMeasureTheSameBore) {
-  const auto run = run_program(TAPER_REPORT_PATH, "", "--unit mm");
+  const auto run = run_program(TAPER_REPORT_PATH, "\n\n\n\n", "--unit mm");
   EXPECT_NE(run.out.find("Diameter of small sphere [12.7] ? Depth to top of small sphere [50.8] ? "
                          "Diameter of large sphere [19.05] ? Depth to top of large sphere [25.4] ? \n"
-                         "Taper half angle = 8.2132 deg = 0.1429 in/in\n"),
-            std::string::npos);
+                         "D1 small sphere       12.7 mm (default)\n"
+                         "H1 depth to its top   50.8 mm (default)\n"
+                         "D2 large sphere       19.05 mm (default)\n"
+                         "H2 depth to its top   25.4 mm (default)\n\n"
+                         "Taper half angle = 8.2132 deg = 0.1429 mm/mm\n"),
+            std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Diameter at depth 0   29.3294 mm\n"), std::string::npos);  // 1.1547 in
   EXPECT_NE(run.out.find("Large sphere touches  the wall at depth 36.2857 mm\n"), std::string::npos);
   EXPECT_NE(run.out.find("Nearest standard tapers    on diameter"), std::string::npos);
@@ -129,7 +139,7 @@ TEST(TaperReport, ContactAtTheFaceItselfIsOnTheWall) {
 }
 
 TEST(TaperReport, WriteErrorFailsTheRun) {
-  const auto run = run_program(TAPER_REPORT_PATH, "", ">/dev/full");
+  const auto run = run_program(TAPER_REPORT_PATH, "\n\n\n\n", ">/dev/full");
   EXPECT_EQ(run.err, "taper-report: write error: No space left on device\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -140,7 +150,7 @@ TEST(TaperReportArguments, SameReportAsThePrompts) {
   struct Case { int line; const char* args; std::string replies; const char* err; };
   const Case kCases[] = {
       {__LINE__, "0.600 1.6982 0.675 0.1588", kMorse2, ""},
-      {__LINE__, "0.5 2 0.75 1", "", ""},
+      {__LINE__, "0.5 2 0.75 1", "0.5\n2\n0.75\n1\n", ""},
       {__LINE__, "--format json -- 32 76 40 -8", "32\n76\n40\n-8\n", ""},  // "--" before a negative depth
       // Options among the readings; the large sphere lies deeper.
       {__LINE__, "0.5 1 --unit=mm 0.75 2", "0.5\n1\n0.75\n2\n",
@@ -428,8 +438,12 @@ TEST(TaperReportBatch, TextBlocksAndSummary) {
                                 "--batch -");
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(good.status, 0);
-  EXPECT_TRUE(good.out.starts_with("\nBore 2 (line 2)\n\nTaper half angle = 1.4307 deg")) << good.out;
-  EXPECT_NE(good.out.find("\nBore 3 (line 3)\n\nTaper half angle = 8.2132 deg"), std::string::npos);
+  EXPECT_TRUE(good.out.starts_with("\nBore 2 (line 2)\n\nD1 small sphere       0.600 in\n"
+                                   "H1 depth to its top   1.6982 in\nD2 large sphere       0.675 in\n"
+                                   "H2 depth to its top   0.1588 in\n\nTaper half angle = 1.4307 deg"))
+      << good.out;
+  EXPECT_NE(good.out.find("\nBore 3 (line 3)\n\nD1 small sphere       0.5 in\n"), std::string::npos);
+  EXPECT_NE(good.out.find("\nH2 depth to its top   1 in\n\nTaper half angle = 8.2132 deg"), std::string::npos);
   EXPECT_TRUE(good.out.ends_with("\nRows reported         2\n"
                                  "Included angle        smallest 2.8615 deg, mean 9.6439 deg, largest 16.4264 deg\n"))
       << good.out;
@@ -484,14 +498,14 @@ TEST(TaperReportStandard, EachVerdictAndItsStatus) {
       {__LINE__, "--tolerance 30", "Verdict               conforms: +0.3\" ± 20.0\" lies within -30.0\" to +30.0\"\n", 0},
       {__LINE__, "--tolerance=-10:0",
        "Verdict               in doubt: +0.3\" ± 20.0\" straddles the upper limit +0.0\";\n"
-       "                      U would have to shrink by 19.7\" to decide\n", 3},
+       "                      U would have to shrink by 19.7\" to decide\n", 4},
       {__LINE__, "--tolerance -50:-25",
        "Verdict               does not conform: +0.3\" ± 20.0\" lies beyond the upper limit -25.0\"\n", 3},
       {__LINE__, "--tolerance 25:50",
        "Verdict               does not conform: +0.3\" ± 20.0\" lies beyond the lower limit +25.0\"\n", 3},
       {__LINE__, "--tolerance 15:50",
        "Verdict               in doubt: +0.3\" ± 20.0\" straddles the lower limit +15.0\";\n"
-       "                      U would have to shrink by 5.3\" to decide\n", 3},
+       "                      U would have to shrink by 5.3\" to decide\n", 4},
       // Better spheres: u = 1e-5 per diameter and depth gives U = 4.0".
       {__LINE__, "--tolerance 10 --u-diameter 0.00001 --u-depth=0.00001",
        "Verdict               conforms: +0.3\" ± 4.0\" lies within -10.0\" to +10.0\"\n", 0},
@@ -515,7 +529,7 @@ TEST(TaperReportStandard, JsonCarriesTheVerdict) {
   const auto run = run_program(TAPER_REPORT_PATH, "",
                                "-f json --standard 'MORSE 2' --tolerance=-10:0 --coverage 3 --r-depth 0.5 "
                                "0.600 1.6982 0.675 0.1588");
-  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.status, 4);  // in doubt
   const nlohmann::json j = nlohmann::json::parse(run.out);
   EXPECT_EQ(j["standard"], "Morse 2");
   EXPECT_EQ(j["verdict"], "in doubt");
@@ -581,7 +595,7 @@ TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
   EXPECT_GT(lines[3]["U_included_angle_arcsec"].get<double>(), lines[0]["U_included_angle_arcsec"].get<double>());
   EXPECT_EQ(lines[4]["id"], "B");
   const auto text = run_program(TAPER_REPORT_PATH, rows, "--batch - --standard 'Morse 2' --tolerance=-10:0");
-  EXPECT_EQ(text.status, 3);
+  EXPECT_EQ(text.status, 4);  // in doubt, and none that does not conform
   EXPECT_NE(text.out.find("\nGroup A: 3 readings of one bore\nMean included angle   2.8613 deg, s = 3.5\""),
             std::string::npos) << text.out;
   EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 0 do not conform, 2 in doubt\n")) << text.out;

@@ -35,7 +35,13 @@ struct Chart {
 Chart chart_of(const std::string& options) {
   const std::string path = taper::testing::path_of("chart.svg");
   const auto run = run_program(TAPER_REPORT_PATH, kRows, "--batch - -f json --svg " + path + " " + options);
-  EXPECT_EQ(run.err, "");
+  // Nothing refused: with a tolerance, the one line that counts the verdicts.
+  if (options.find("--tolerance") == std::string::npos) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_TRUE(run.err.starts_with("taper-report: 4 rows read, 4 reported, 0 refused; bores: ")) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
   const Xml svg(read_file(path));
   EXPECT_TRUE(svg.parsed());
   const auto plot = svg.numbers("//svg:rect[@class='plot']", {"y", "height"});
@@ -131,7 +137,8 @@ TEST(RunChart, ControlLimitsAndTheBoresBeyondThem) {
   const std::string chart = taper::testing::path_of("limits.svg");
   const std::string files = "--batch " + batch + " --svg " + chart + " -f csv";
   const auto run = run_program(TAPER_REPORT_PATH, "", files + " --standard 'Morse 2' --tolerance=-30:20");
-  ASSERT_EQ(run.err, "");
+  ASSERT_EQ(run.err,
+            "taper-report: 29 rows read, 29 reported, 0 refused; bores: 13 conform, 0 do not conform, 13 in doubt\n");
   const Xml svg(read_file(chart));
   ASSERT_TRUE(svg.parsed());
   const auto tolerance = svg.numbers("//svg:line[@class='limit']", {"y1"});  // -30", then +20"

@@ -56,7 +56,8 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "budget_depths", "budget_diameters", "U_taper_per_unit", "standard",
                                "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
                                "tolerance_low_arcsec", "tolerance_high_arcsec", "tolerance_grade", "at_alpha_urad",
-                               "tur", "u_diameter_for_4_to_1", "u_depth_for_4_to_1", "verdict"};
+                               "tur", "u_diameter_for_4_to_1", "u_depth_for_4_to_1", "verdict", "d1_text", "h1_text",
+                               "d2_text", "h2_text", "defaulted", "operator", "part", "date"};
   std::size_t at = 0;
   for (const char* key : kKeys) {  // these keys, in this order
     const std::size_t found = line.find(std::string("\"") + key + "\":", at);
@@ -96,21 +97,22 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 48u);
+  ASSERT_EQ(reader.size(), 56u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
   EXPECT_EQ(reader.field(22), "warnings");
-  EXPECT_EQ(reader.field(47), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(45), "d1_text");
+  EXPECT_EQ(reader.field(55), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 48u);
+  ASSERT_EQ(reader.size(), 56u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
   EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
   EXPECT_EQ(reader.field(20), "");  // no size is a parallel bore
   EXPECT_EQ(reader.field(22), "");  // nor a warning
-  EXPECT_EQ(reader.field(45), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(46), "1");
+  EXPECT_EQ(reader.field(53), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(54), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }
@@ -146,6 +148,7 @@ struct SchemaNames {
   void none(const char* name) { names.emplace_back(name); }
   void boolean(const char* name, bool) { names.emplace_back(name); }
   void list(const char* name, std::span<const std::string>) { names.emplace_back(name); }
+  void name_list(const char* name, std::span<const char* const>) { names.emplace_back(name); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) { names.emplace_back("nearest"); }
 };
 

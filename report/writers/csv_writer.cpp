@@ -33,6 +33,12 @@ struct CsvFields {
     for (const std::string& item : items) joined += (joined.empty() ? "" : "; ") + item;
     text(name, joined);
   }
+  // The names joined by a space, in one field.
+  void name_list(const char* name, std::span<const char* const> names) {
+    std::string joined;
+    for (const char* n : names) joined += (joined.empty() ? "" : " ") + std::string(n);
+    text(name, joined);
+  }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&)[kNearestCount]) {
     text("nearest", list[0].standard->name);
     number("nearest_difference_arcsec", list[0].included_angle_difference * 3600);
@@ -53,6 +59,7 @@ struct FieldNames {
   void none(const char* field) { name(field); }
   void boolean(const char* field, bool) { name(field); }
   void list(const char* field, std::span<const std::string>) { name(field); }
+  void name_list(const char* field, std::span<const char* const>) { name(field); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) {
     name("nearest");
     name("nearest_difference_arcsec");
@@ -62,9 +69,9 @@ struct FieldNames {
 // A header row naming the fields, then one row per bore and per group:
 // the fields of a JSON object, except that "nearest" is the nearest
 // standard's name and "nearest_difference_arcsec" follows it, that
-// "warnings" joins its texts with "; " (empty when there are none), and
-// that the columns "group", "n" and "s_included_angle_arcsec" tell a
-// group's row from a bore's.
+// "warnings" joins its texts with "; " (empty when there are none), that
+// "defaulted" joins its names by a space, and that the columns "group",
+// "n" and "s_included_angle_arcsec" tell a group's row from a bore's.
 class CsvWriter final : public Writer {
  public:
   explicit CsvWriter(const RunInfo& run) : context_(run.context) {}

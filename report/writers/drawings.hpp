@@ -26,7 +26,7 @@ std::string section_svg(const Bore& bore, const Context& context);
 // One point per bore in file order: the included angle's deviation from the
 // standard (or, without one, the included angle), its expanded uncertainty
 // as an error bar, marked by verdict, titled with its id; groups of repeated
-// readings as their mean. With a standard, the individuals chart over one
+// readings as their mean, which alone has the verdict. With a standard, the individuals chart over one
 // value per bore (a group's mean, not its rows): its centre line, its
 // control limits mean +- 3 MR/d2, and a ring round each bore beyond them.
 class RunChart {

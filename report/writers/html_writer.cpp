@@ -93,6 +93,7 @@ const char kStyle[] =
     ".verdict { padding: 0.05em 0.4em; border: 2px solid currentColor; text-transform: uppercase; }\n"
     ".conforms { color: #1a7f37; } .does-not-conform { color: #c62828; } .in-doubt { color: #b26a00; }\n"
     ".warning { border-left: 4px solid #b26a00; padding-left: 0.5em; }\n"
+    "em.defaulted { color: #b26a00; font-weight: bold; font-style: normal; }\n"
     "svg { max-width: 100%; height: auto; }\n"
     "@page { margin: 15mm; @bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); } }\n"
     "@media print {\n"
@@ -131,8 +132,11 @@ std::string verdict_reason(double deviation, double U, const Judgement& j, const
   return sentence(verdict_sentence(deviation, U, j, c, kTypeset));
 }
 
-// The readings and the instruments' uncertainties.
+// The readings as entered and the instruments' uncertainties; a reading
+// that was not entered says so in its row.
 void readings_table(std::string& out, const Bore& bore, const Context& context) {
+  static constexpr const char* kLabels[4] = {"D1, small sphere diameter", "H1, depth to its top",
+                                             "D2, large sphere diameter", "H2, depth to its top"};
   const Criteria& c = context.criteria;
   const std::string u = std::string(" ") + context.unit.name;
   const auto uncertainty = [&](double value, bool is_default) {
@@ -140,22 +144,24 @@ void readings_table(std::string& out, const Bore& bore, const Context& context) 
   };
   out += "<h3>Readings</h3>\n<table>\n<thead><tr><th>Reading</th><th>Value</th><th>Standard uncertainty</th></tr>"
          "</thead>\n<tbody>\n";
-  const SphereReadings& in = bore.row.readings;
-  out += row("D1, small sphere diameter", figure(in.small_diameter, plain(in.small_diameter) + u) +
-                                                uncertainty(c.u_diameter, c.u_diameter_default));
-  out += row("H1, depth to its top",
-             figure(in.small_depth, plain(in.small_depth) + u) + uncertainty(c.u_depth, c.u_depth_default));
-  out += row("D2, large sphere diameter", figure(in.large_diameter, plain(in.large_diameter) + u) +
-                                                uncertainty(c.u_diameter, c.u_diameter_default));
-  out += row("H2, depth to its top",
-             figure(in.large_depth, plain(in.large_depth) + u) + uncertainty(c.u_depth, c.u_depth_default));
+  const Row& r = bore.row;
+  const double values[4] = {r.readings.small_diameter, r.readings.small_depth, r.readings.large_diameter,
+                            r.readings.large_depth};
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::string value = "<td class=\"number\"><data value=\"" + shortest(values[i]) + "\">" +
+                        xml_escaped(std::string(r.texts[i]) + u) + "</data>";
+    if (r.was_defaulted(i)) value += " <em class=\"defaulted\">default, not measured</em>";
+    const bool diameter = i % 2 == 0;
+    out += row(kLabels[i], value + "</td>" + (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
+                                                        : uncertainty(c.u_depth, c.u_depth_default)));
+  }
   out += "</tbody>\n</table>\n<p>Correlation between the two depths " + xml_escaped(plain(c.r_depth)) +
          ", between the two diameters " + xml_escaped(plain(c.r_diameter)) + ".</p>\n";
 }
 
 // taper's own lines, as it prints them.
-void result_block(std::string& out, const Bore& bore) {
-  std::string lines = result_lines(bore.measurement).text;
+void result_block(std::string& out, const Bore& bore, const Unit& unit) {
+  std::string lines = result_lines(bore.measurement, unit.ratio_unit).text;
   lines.erase(0, 1);
   out += "<h3>Result</h3>\n<pre class=\"results\">" + xml_escaped(lines) + "</pre>\n";
 }
@@ -260,7 +266,7 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
     out += row("Tolerance on the included angle", "<td>" + xml_escaped(tolerance_cell(c)) + "</td>");
     out += line_rows(decision_lines(a.decision, context, kTypeset));
   }
-  if (a.judgement.verdict != Verdict::none) out += row("Verdict", "<td>" + verdict_mark(a.judgement.verdict) + "</td>");
+  if (bore.verdict() != Verdict::none) out += row("Verdict", "<td>" + verdict_mark(a.judgement.verdict) + "</td>");
   out += "</tbody>\n</table>\n";
 }
 
@@ -270,7 +276,7 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
 std::string bore_block(const Bore& bore, const Context& context, const std::string& heading) {
   const Appraisal& a = bore.appraisal;
   std::string out = "<section class=\"bore\">\n<h2>" + xml_escaped(heading) + "</h2>\n";
-  if (a.judgement.verdict != Verdict::none) {
+  if (bore.verdict() != Verdict::none) {
     out += "<p>Verdict: " + verdict_mark(a.judgement.verdict) + " " +
            xml_escaped(verdict_reason(a.deviation, a.U_included_angle, a.judgement, context.criteria)) + "</p>\n";
   }
@@ -278,7 +284,7 @@ std::string bore_block(const Bore& bore, const Context& context, const std::stri
     out += "<p class=\"warning\"><strong>Warning:</strong> " + xml_escaped(sentence(warning)) + "</p>\n";
   }
   readings_table(out, bore, context);
-  result_block(out, bore);
+  result_block(out, bore, context.unit);
   figures_table(out, bore, context.unit);
   uncertainty_tables(out, bore, context.criteria);
   nearest_table(out, bore);
@@ -336,7 +342,7 @@ void HtmlWriter::bore(std::string& out, const Bore& bore) {
            figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg") +
            (deviation ? figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033") : std::string("<td></td>")) +
            figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" +
-           verdict_mark(a.judgement.verdict) + "</td></tr>\n";
+           verdict_mark(bore.verdict()) + "</td></tr>\n";
   blocks_ += bore_block(bore, context_, "Bore " + std::string(bore.row.id) + " (line " + line + ")");
 }
 

@@ -47,6 +47,15 @@ struct JsonFields {
     }
     out += ']';
   }
+  void name_list(const char* name, std::span<const char* const> names) {
+    key(name);
+    out += '[';
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) out += ',';
+      append_json_string(out, names[i]);
+    }
+    out += ']';
+  }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&within)[kNearestCount]) {
     key("nearest");
     out += '[';
@@ -65,14 +74,18 @@ struct JsonFields {
 
 // JSON Lines: one object per bore, with every field of the schema in
 // figures/fields.hpp under its name (a figure the bore has not is null;
-// "nearest" is a list of {name, included_angle_deg, difference_arcsec,
-// within_uncertainty}; "identified" is the standard size the bore is, by
-// its angle and diameter, or null, and "identified_gauge_line_depth" the
-// depth at which the bore has that size's gauge diameter; "warnings" is a
-// list of texts, empty when the readings look like what was meant); and
-// after a group's rows one object for the group,
-// {"group":true, "id", "n", the means of the figures, the group's own
-// U_included_angle_arcsec and verdict, s_included_angle_arcsec}.
+// "d1_text" to "h2_text" are the readings as entered; "defaulted" lists the
+// names of those not entered, [] when all were; "operator", "part" and
+// "date" are null when not given; "nearest" is a list of {name,
+// included_angle_deg, difference_arcsec, within_uncertainty};
+// "identified" is the standard size the bore is, by its angle and
+// diameter, or null, and "identified_gauge_line_depth" the depth at which
+// the bore has that size's gauge diameter; "warnings" is a list of texts,
+// empty when the readings look like what was meant; "verdict" is null on
+// the rows of a group); and after a group's rows one object for the group,
+// {"group":true, "id", "n", the means of the figures, the record's fields,
+// the group's own U_included_angle_arcsec and verdict,
+// s_included_angle_arcsec}.
 class JsonWriter final : public Writer {
  public:
   explicit JsonWriter(const RunInfo& run) : context_(run.context) {}

@@ -402,7 +402,7 @@ void draw_legend(std::string& out, const ChartFrame& f, const ControlLimits& lim
   } legend[] = {{Verdict::conforms, false, "conforms"},
                 {Verdict::does_not_conform, false, "does not conform"},
                 {Verdict::in_doubt, false, "in doubt"},
-                {Verdict::none, false, "no tolerance"},
+                {Verdict::none, false, "no verdict of its own"},
                 {Verdict::none, true, "mean of a group"}};
   for (const auto& entry : legend) {
     marker(out, lx + 6, ly, entry.verdict, entry.group);
@@ -478,7 +478,7 @@ void RunChart::add(const Bore& bore, const Context& context) {
   const Appraisal& a = bore.appraisal;
   if (standard && std::isnan(a.deviation)) return;  // it widens: no deviation to plot, its place stays empty
   Point p{static_cast<double>(bores_), standard ? a.deviation : bore.report.included_angle,
-          standard ? a.U_included_angle : a.U_included_angle / 3600, a.judgement.verdict, false, labels_.size(), 0,
+          standard ? a.U_included_angle : a.U_included_angle / 3600, bore.verdict(), false, labels_.size(), 0,
           true};
   labels_ += std::string(bore.row.id) + " (line " + std::to_string(bore.row.line) + ")";
   p.label_size = labels_.size() - p.label;

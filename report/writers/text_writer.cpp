@@ -131,7 +131,32 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
                   seconds(c.high).c_str());
     append_lines(out, decision_lines(a.decision, context, kPlainText));
   }
-  append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);
+  if (!bore.grouped) append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);  // else the group's
+}
+
+// Who measured what, and when, as far as the command line says.
+void append_record_header(std::string& out, const RecordHeader& h) {
+  const struct {
+    const char* label;
+    const char* value;
+  } lines[] = {{"Operator", h.operator_name}, {"Part", h.part}, {"Date", h.given_date}};
+  std::string block;
+  for (const auto& line : lines) {
+    if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
+  }
+  if (!block.empty()) out += "\n" + block;
+}
+
+// The four readings as they were entered, each with its unit, and each
+// that was not entered marked.
+void append_readings(std::string& out, const Row& row, const Unit& unit) {
+  static constexpr const char* kLabels[4] = {"D1 small sphere", "H1 depth to its top", "D2 large sphere",
+                                             "H2 depth to its top"};
+  out += '\n';
+  for (std::size_t i = 0; i < 4; ++i) {
+    append_format(out, "%-21s %s %s%s\n", kLabels[i], printable(row.texts[i], 200).c_str(), unit.name,
+                  row.was_defaulted(i) ? " (default)" : "");
+  }
 }
 
 void append_report(std::string& out, const Bore& bore, const Context& context) {
@@ -187,19 +212,24 @@ void append_block(std::string& out, const FigureBlock& block) {
   append_lines(out, block.lines);
 }
 
-// The report as a reader reads it: taper's result lines and what follows
-// them for each bore; in a batch each bore headed by its id and line, each
-// group's mean after its rows, and the batch's summary at the end.
+// The report as a reader reads it: who measured what and when, as far as
+// given; for each bore its readings as entered, taper's result lines and
+// what follows them; in a batch each bore headed by its id and line, each
+// group's mean and verdict after its rows (which have none of their own),
+// and the batch's summary at the end.
 class TextWriter final : public Writer {
  public:
   explicit TextWriter(const RunInfo& run) : run_(run) {}
+
+  void begin(std::string& out) override { append_record_header(out, run_.record); }
 
   void bore(std::string& out, const Bore& bore) override {
     if (run_.batch) {
       out += "\nBore " + printable(bore.row.id, 200);
       out += " (line " + std::to_string(bore.row.line) + ")\n";
     }
-    out += result_lines(bore.measurement).text;
+    append_readings(out, bore.row, run_.context.unit);
+    out += result_lines(bore.measurement, run_.context.unit.ratio_unit).text;
     append_report(out, bore, run_.context);
   }
 

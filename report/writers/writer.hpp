@@ -15,13 +15,6 @@ namespace taper {
 
 enum class Format { text, csv, json, html, svg, summary };
 
-// Who and what the record is of, and when.
-struct RecordHeader {
-  std::string date;                    // ISO 8601
-  const char* operator_name = nullptr;  // nullptr when not given
-  const char* part = nullptr;           // nullptr when not given
-};
-
 // What every writer of a run knows from its start.
 struct RunInfo {
   const Context& context;
@@ -35,7 +28,9 @@ class Writer {
   virtual ~Writer() = default;
   // Before the first row: the CSV header.
   virtual void begin(std::string& out) { (void)out; }
-  // A reported row, as it comes.
+  // A reported row, as it comes; with a standard, once the next row has
+  // shown whether the row belongs to a group (bore.grouped), whose rows
+  // leave the verdict to it.
   virtual void bore(std::string& out, const Bore& bore) = 0;
   // A group of two rows or more, after its rows.
   virtual void group(std::string& out, const Group& group) {
