@@ -40,11 +40,11 @@ class OutputFile {
   void close_fd();
 
   const char* path_ = nullptr;  // as the user named it
-  std::string target_;           // the file it stands for, links followed
-  std::string partial_;          // the new file beside it; empty when written directly
-  bool existed_ = false;         // a file was there to keep
+  std::string target_;          // the file it stands for, links followed
+  std::string partial_;         // the new file beside it; empty when written directly
+  bool existed_ = false;        // a file was there to keep
   int fd_ = -1;
-  int slot_ = -1;                // the interrupt's note of the partial file
+  int slot_ = -1;  // the interrupt's note of the partial file
 };
 
 }  // namespace taper

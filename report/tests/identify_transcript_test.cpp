@@ -177,10 +177,11 @@ TEST(TaperReportWarns, EachRowOfABatchUnderItsLine) {
                            "A3,70,164.5626,78,0.5126\n";
   const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - --standard MT2 --tolerance 30");
   const std::string at = "taper-report: (standard input):";
-  EXPECT_EQ(run.err, at + "3: warning: " + kWidens + "\n" + at + "4: warning: " + kWidens + "\n" + at +
-                         "5: warning: these readings fit Metric 80 if they are in millimetres (--unit mm); read as "
-                         "inches they fit no standard size\n"
-                         "taper-report: 4 rows read, 4 reported, 0 refused; bores: 2 conform, 1 do not conform, 0 in doubt\n");
+  EXPECT_EQ(run.err,
+            at + "3: warning: " + kWidens + "\n" + at + "4: warning: " + kWidens + "\n" + at +
+                "5: warning: these readings fit Metric 80 if they are in millimetres (--unit mm); read as "
+                "inches they fit no standard size\n"
+                "taper-report: 4 rows read, 4 reported, 0 refused; bores: 2 conform, 1 do not conform, 0 in doubt\n");
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.out.find("\nGroup A2: 2 readings of one bore\n"), std::string::npos);
   EXPECT_TRUE(run.out.ends_with("\nVerdicts              2 conform, 1 do not conform, 0 in doubt\n")) << run.out;

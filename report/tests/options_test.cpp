@@ -82,7 +82,11 @@ TEST(DateOption, MalformedDatesRefused) {
 // A date is a day the calendar has, and a time one that the clock shows;
 // the date given is the record's, as given.
 TEST(DateOption, OnlyRealDaysAndTimes) {
-  struct Case { int line; const char* date; bool valid; };
+  struct Case {
+    int line;
+    const char* date;
+    bool valid;
+  };
   const Case kCases[] = {
       {__LINE__, "2026-12-22", true},
       {__LINE__, "2026-01-31T00:00:00Z", true},

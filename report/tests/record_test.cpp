@@ -75,7 +75,12 @@ std::vector<std::string> names_in(const std::string& dir) {
 // From a pipe or a file the input must hold all four readings: its end
 // before one of them is refused at the line where that reading would be.
 TEST(EndOfInput, BeforeTheFourthReadingIsRefused) {
-  struct Case { int line; std::string replies; int at; const char* prompt; };
+  struct Case {
+    int line;
+    std::string replies;
+    int at;
+    const char* prompt;
+  };
   const Case kCases[] = {
       {__LINE__, "", 1, "Diameter of small sphere"},
       {__LINE__, "0.6\n", 2, "Depth to top of small sphere"},
@@ -86,8 +91,8 @@ TEST(EndOfInput, BeforeTheFourthReadingIsRefused) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    const std::string why = "taper-report: line " + std::to_string(c.at) + ": end of input before \"" + c.prompt +
-                            "\"\n";
+    const std::string why =
+        "taper-report: line " + std::to_string(c.at) + ": end of input before \"" + c.prompt + "\"\n";
     const auto text = run_program(TAPER_REPORT_PATH, c.replies);
     EXPECT_EQ(text.err, why);
     EXPECT_EQ(text.out.find("Taper half angle"), std::string::npos);
@@ -105,7 +110,11 @@ TEST(EndOfInput, BeforeTheFourthReadingIsRefused) {
 // An empty reply keeps the default, which every format marks as not
 // measured; readings given any other way never are defaults.
 TEST(Defaults, MarkedInTextCsvAndJson) {
-  struct Case { int line; std::string replies; std::vector<std::string> defaulted; };
+  struct Case {
+    int line;
+    std::string replies;
+    std::vector<std::string> defaulted;
+  };
   const Case kCases[] = {
       {__LINE__, "0.600\n\n\n0.1588\n", {"h1", "d2"}},
       {__LINE__, "\n\n\n\n", {"d1", "h1", "d2", "h2"}},
@@ -133,8 +142,10 @@ TEST(Defaults, MarkedInTextCsvAndJson) {
       const std::string line = text.out.substr(at + 1, text.out.find('\n', at + 1) - at - 1);
       EXPECT_EQ(line.ends_with(" in (default)"), is_default) << line;
       // The default's text is the one its prompt shows, its number the default.
-      if (is_default) EXPECT_EQ(line, std::string(kLabels[i]) + j[std::string(kNames[i]) + "_text"].get<std::string>() +
-                                           " in (default)");
+      if (is_default) {
+        EXPECT_EQ(line,
+                  std::string(kLabels[i]) + j[std::string(kNames[i]) + "_text"].get<std::string>() + " in (default)");
+      }
     }
   }
   const auto given = run_program(TAPER_REPORT_PATH, "", "-f json " + kMorse2);
@@ -162,7 +173,11 @@ TEST(Defaults, CtrlDAtATerminalIsMarked) {
 // Each reading goes into every format as it was entered, blanks trimmed,
 // beside its number.
 TEST(ReadingsAsEntered, FromEverySource) {
-  struct Case { int line; const char* options; std::string input; };
+  struct Case {
+    int line;
+    const char* options;
+    std::string input;
+  };
   const Case kCases[] = {
       {__LINE__, "", "0.600\n+1.6982\n .675 \n1588e-4\r\n"},
       {__LINE__, "-- 0.600 +1.6982 ' .675 ' 1588e-4", ""},
@@ -213,8 +228,9 @@ TEST(RecordFields, InEveryFormat) {
     EXPECT_EQ(row.at("date"), "2026-12-22T14:05:00+01:00");
   }
   const auto text = run_program(TAPER_REPORT_PATH, "", kWho + kMorse2);
-  EXPECT_TRUE(text.out.starts_with("\nOperator              O\"Neil, A.\nPart                  Socket 7, Morse 2\n"
-                                   "Date                  2026-12-22T14:05:00+01:00\n\nD1 small sphere"))
+  EXPECT_TRUE(
+      text.out.starts_with("\nOperator              O\"Neil, A.\nPart                  Socket 7, Morse 2\n"
+                           "Date                  2026-12-22T14:05:00+01:00\n\nD1 small sphere"))
       << text.out;
   const auto batch_text = run_program(TAPER_REPORT_PATH, rows, "--batch - --part P7");
   EXPECT_TRUE(batch_text.out.starts_with("\nPart                  P7\n\nBore A (line 1)\n")) << batch_text.out;
@@ -222,8 +238,8 @@ TEST(RecordFields, InEveryFormat) {
 
 TEST(RecordFields, NoneWhereNotGiven) {
   // The record's date of the run is no date given.
-  const auto json = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=86400 " TAPER_REPORT_PATH " -f json --part P7 " +
-                                                        kMorse2);
+  const auto json =
+      run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=86400 " TAPER_REPORT_PATH " -f json --part P7 " + kMorse2);
   const nlohmann::json j = nlohmann::json::parse(json.out);
   EXPECT_TRUE(j["operator"].is_null());
   EXPECT_EQ(j["part"], "P7");
@@ -250,7 +266,12 @@ TEST(ExitStatus, EachOutcomeInABoreAndABatch) {
                                              {'D', "0.600,1.6982,0.675,0.1588"},
                                              {'N', "0.600,1.7080,0.675,0.1588"},
                                              {'X', "0.600,x,0.675,0.1588"}};
-  struct Case { int line; const char* rows; int status; const char* counts; };
+  struct Case {
+    int line;
+    const char* rows;
+    int status;
+    const char* counts;
+  };
   const Case kCases[] = {
       {__LINE__, "C", 0, "1 rows read, 1 reported, 0 refused; bores: 1 conform, 0 do not conform, 0 in doubt"},
       {__LINE__, "D", 4, "1 rows read, 1 reported, 0 refused; bores: 0 conform, 0 do not conform, 1 in doubt"},
@@ -264,8 +285,8 @@ TEST(ExitStatus, EachOutcomeInABoreAndABatch) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     std::string batch;
-    for (const char* r = c.rows; *r != '\0'; ++r) batch += std::string(1, *r) + std::to_string(r - c.rows) + "," +
-                                                           kRows.at(*r) + "\n";
+    for (const char* r = c.rows; *r != '\0'; ++r)
+      batch += std::string(1, *r) + std::to_string(r - c.rows) + "," + kRows.at(*r) + "\n";
     const auto run = run_program(TAPER_REPORT_PATH, batch, "--batch - -f json " + hold);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.err.ends_with(std::string("taper-report: ") + c.counts + "\n")) << run.err;
@@ -289,7 +310,8 @@ TEST(GroupRows, OnlyTheGroupHasAVerdict) {
       "A5,0.600,1.6982,0.675,0.1588\nA5,0.600,1.6990,0.675,0.1590\nA5,0.600,1.6975,0.675,0.1585\n"
       "A6,0.600,1.6982,0.675,0.1560\n";
   const std::string hold = " --standard 'Morse 2' --tolerance=-30:20";
-  const std::vector<nlohmann::json> lines = json_lines(run_program(TAPER_REPORT_PATH, rows, "--batch - -f json" + hold).out);
+  const std::vector<nlohmann::json> lines =
+      json_lines(run_program(TAPER_REPORT_PATH, rows, "--batch - -f json" + hold).out);
   ASSERT_EQ(lines.size(), 5u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(lines[i]["verdict"].is_null()) << i;
   EXPECT_EQ(lines[3]["group"], true);
@@ -311,10 +333,10 @@ TEST(GroupRows, OnlyTheGroupHasAVerdict) {
   EXPECT_EQ(tolerances, 4u);
   // Held to a standard without a tolerance, only a bore that widens has a
   // verdict; a group of such rows has it, its rows do not.
-  const std::vector<nlohmann::json> swapped = json_lines(
-      run_program(TAPER_REPORT_PATH, "W,0.600,0.1588,0.675,1.6982\nW,0.600,0.1590,0.675,1.6990\n",
-                  "--batch - -f json --standard 'Morse 2'")
-          .out);
+  const std::vector<nlohmann::json> swapped =
+      json_lines(run_program(TAPER_REPORT_PATH, "W,0.600,0.1588,0.675,1.6982\nW,0.600,0.1590,0.675,1.6990\n",
+                             "--batch - -f json --standard 'Morse 2'")
+                     .out);
   ASSERT_EQ(swapped.size(), 3u);
   EXPECT_TRUE(swapped[0]["verdict"].is_null());
   EXPECT_TRUE(swapped[1]["verdict"].is_null());
@@ -324,8 +346,8 @@ TEST(GroupRows, OnlyTheGroupHasAVerdict) {
 // A row waits only until the next one shows whether the two are one
 // group: the batch still streams.
 TEST(GroupRows, EachRowWrittenOnceTheNextIsRead) {
-  taper::testing::Terminal terminal(
-      TAPER_REPORT_PATH, {"--batch", "-", "-f", "json", "--standard", "Morse 2", "--tolerance", "30"});
+  taper::testing::Terminal terminal(TAPER_REPORT_PATH,
+                                    {"--batch", "-", "-f", "json", "--standard", "Morse 2", "--tolerance", "30"});
   terminal.type("A,0.600,1.6982,0.675,0.1588\n");
   terminal.type("B,0.600,1.6990,0.675,0.1590\n");
   EXPECT_TRUE(terminal.wait_for("{\"id\":\"A\","));  // before the input ends
@@ -339,7 +361,11 @@ TEST(GroupRows, EachRowWrittenOnceTheNextIsRead) {
 
 // taper-report's result lines carry the readings' unit; taper's keep in/in.
 TEST(ResultLines, InTheReadingsUnit) {
-  struct Case { int line; const char* options; const char* lines; };
+  struct Case {
+    int line;
+    const char* options;
+    const char* lines;
+  };
   const Case kCases[] = {
       {__LINE__, "-- 32 76 40 -8",
        "\nTaper half angle = 2.8660 deg = 0.0500 in/in\nTaper included angle = 5.7320 deg = 0.1000 in/in\n"},
@@ -381,7 +407,12 @@ class OutputFiles : public ::testing::Test {
 // Whatever makes the run fail leaves the earlier file as it was, takes the
 // new one away and says so.
 TEST_F(OutputFiles, AFailedRunLeavesTheEarlierFile) {
-  struct Case { int line; std::string options; std::string input; const char* why; };
+  struct Case {
+    int line;
+    std::string options;
+    std::string input;
+    const char* why;
+  };
   const std::string limited = "trap '' XFSZ; ulimit -f 1; exec '" TAPER_REPORT_PATH "'";  // 512 bytes at most
   const Case kCases[] = {
       {__LINE__, "0.600 1.69x2 0.675 0.1588", "", "taper-report: '1.69x2' is not a number\n"},
@@ -392,19 +423,21 @@ TEST_F(OutputFiles, AFailedRunLeavesTheEarlierFile) {
        "taper-report: (standard input):1: 'x' is not a number\n"
        "taper-report: (standard input):2: the diameter of a sphere must be greater than 0\n"
        "taper-report: 2 rows read, 0 reported, 2 refused\n"},
-      {__LINE__, "--batch /nonexistent.csv", "", "taper-report: cannot open '/nonexistent.csv': No such file or directory\n"},
+      {__LINE__, "--batch /nonexistent.csv", "",
+       "taper-report: cannot open '/nonexistent.csv': No such file or directory\n"},
   };
-  for (const char* option : {"-o", "--svg"}) {
+  for (const std::string option : {"-o", "--svg", "--summary"}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::to_string(c.line) + " " + option);
       const std::string path = earlier("keep.html");
-      const auto run = run_program(TAPER_REPORT_PATH, c.input, std::string(option) + " '" + path + "' " + c.options);
+      const auto run = run_program(TAPER_REPORT_PATH, c.input, option + " '" + path + "' " + c.options);
       EXPECT_EQ(run.status, 1);
       EXPECT_TRUE(run.err.ends_with(std::string(c.why) + "taper-report: '" + path + "' was not changed\n")) << run.err;
       EXPECT_EQ(contents(path), kEarlier);
       EXPECT_EQ(names_in(dir_), std::vector<std::string>{"keep.html"});  // no partial file left
     }
-    SCOPED_TRACE(std::string("a write error ") + option);
+    if (option == "--summary") continue;  // too short a file to pass the limit
+    SCOPED_TRACE("a write error " + option);
     const std::string path = earlier("keep.html");
     const auto run = run_program("/bin/sh", "", "-c \"" + limited + " " + option + " '" + path + "' " + kMorse2 + "\"");
     EXPECT_EQ(run.status, 1);
@@ -420,8 +453,10 @@ TEST_F(OutputFiles, AFailedRunLeavesTheEarlierFile) {
 TEST_F(OutputFiles, BothOrNeither) {
   const std::string report = earlier("report.txt"), drawing = dir_ + "/missing/section.svg";
   const auto run = run_program(TAPER_REPORT_PATH, "", "-o '" + report + "' --svg '" + drawing + "' " + kMorse2);
-  EXPECT_EQ(run.err, "taper-report: cannot write '" + drawing + "': No such file or directory\n"
-                     "taper-report: '" + report + "' was not changed\n");
+  EXPECT_EQ(run.err, "taper-report: cannot write '" + drawing +
+                         "': No such file or directory\n"
+                         "taper-report: '" +
+                         report + "' was not changed\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(contents(report), kEarlier);
   EXPECT_EQ(names_in(dir_), std::vector<std::string>{"report.txt"});

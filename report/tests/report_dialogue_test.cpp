@@ -87,7 +87,8 @@ TEST(TaperReport, MillimetreDefaultsMeasureTheSameBore) {
                          "D2 large sphere       19.05 mm (default)\n"
                          "H2 depth to its top   25.4 mm (default)\n\n"
                          "Taper half angle = 8.2132 deg = 0.1429 mm/mm\n"),
-            std::string::npos) << run.out;
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("Diameter at depth 0   29.3294 mm\n"), std::string::npos);  // 1.1547 in
   EXPECT_NE(run.out.find("Large sphere touches  the wall at depth 36.2857 mm\n"), std::string::npos);
   EXPECT_NE(run.out.find("Nearest standard tapers    on diameter"), std::string::npos);
@@ -438,9 +439,10 @@ TEST(TaperReportBatch, TextBlocksAndSummary) {
                                 "--batch -");
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(good.status, 0);
-  EXPECT_TRUE(good.out.starts_with("\nBore 2 (line 2)\n\nD1 small sphere       0.600 in\n"
-                                   "H1 depth to its top   1.6982 in\nD2 large sphere       0.675 in\n"
-                                   "H2 depth to its top   0.1588 in\n\nTaper half angle = 1.4307 deg"))
+  EXPECT_TRUE(
+      good.out.starts_with("\nBore 2 (line 2)\n\nD1 small sphere       0.600 in\n"
+                           "H1 depth to its top   1.6982 in\nD2 large sphere       0.675 in\n"
+                           "H2 depth to its top   0.1588 in\n\nTaper half angle = 1.4307 deg"))
       << good.out;
   EXPECT_NE(good.out.find("\nBore 3 (line 3)\n\nD1 small sphere       0.5 in\n"), std::string::npos);
   EXPECT_NE(good.out.find("\nH2 depth to its top   1 in\n\nTaper half angle = 8.2132 deg"), std::string::npos);
@@ -495,17 +497,20 @@ namespace {
 TEST(TaperReportStandard, EachVerdictAndItsStatus) {
   struct Case { int line; const char* options; const char* verdict; int status; };
   const Case kCases[] = {
-      {__LINE__, "--tolerance 30", "Verdict               conforms: +0.3\" ± 20.0\" lies within -30.0\" to +30.0\"\n", 0},
+      {__LINE__, "--tolerance 30", "Verdict               conforms: +0.3\" ± 20.0\" lies within -30.0\" to +30.0\"\n",
+       0},
       {__LINE__, "--tolerance=-10:0",
        "Verdict               in doubt: +0.3\" ± 20.0\" straddles the upper limit +0.0\";\n"
-       "                      U would have to shrink by 19.7\" to decide\n", 4},
+       "                      U would have to shrink by 19.7\" to decide\n",
+       4},
       {__LINE__, "--tolerance -50:-25",
        "Verdict               does not conform: +0.3\" ± 20.0\" lies beyond the upper limit -25.0\"\n", 3},
       {__LINE__, "--tolerance 25:50",
        "Verdict               does not conform: +0.3\" ± 20.0\" lies beyond the lower limit +25.0\"\n", 3},
       {__LINE__, "--tolerance 15:50",
        "Verdict               in doubt: +0.3\" ± 20.0\" straddles the lower limit +15.0\";\n"
-       "                      U would have to shrink by 5.3\" to decide\n", 4},
+       "                      U would have to shrink by 5.3\" to decide\n",
+       4},
       // Better spheres: u = 1e-5 per diameter and depth gives U = 4.0".
       {__LINE__, "--tolerance 10 --u-diameter 0.00001 --u-depth=0.00001",
        "Verdict               conforms: +0.3\" ± 4.0\" lies within -10.0\" to +10.0\"\n", 0},

@@ -152,8 +152,9 @@ void readings_table(std::string& out, const Bore& bore, const Context& context) 
                         xml_escaped(std::string(r.texts[i]) + u) + "</data>";
     if (r.was_defaulted(i)) value += " <em class=\"defaulted\">default, not measured</em>";
     const bool diameter = i % 2 == 0;
-    out += row(kLabels[i], value + "</td>" + (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
-                                                        : uncertainty(c.u_depth, c.u_depth_default)));
+    out += row(kLabels[i], value + "</td>" +
+                               (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
+                                         : uncertainty(c.u_depth, c.u_depth_default)));
   }
   out += "</tbody>\n</table>\n<p>Correlation between the two depths " + xml_escaped(plain(c.r_depth)) +
          ", between the two diameters " + xml_escaped(plain(c.r_diameter)) + ".</p>\n";
@@ -341,8 +342,8 @@ void HtmlWriter::bore(std::string& out, const Bore& bore) {
   rows_ += "<tr><td>" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" + line + "</td>" +
            figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg") +
            (deviation ? figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033") : std::string("<td></td>")) +
-           figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" +
-           verdict_mark(bore.verdict()) + "</td></tr>\n";
+           figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" + verdict_mark(bore.verdict()) +
+           "</td></tr>\n";
   blocks_ += bore_block(bore, context_, "Bore " + std::string(bore.row.id) + " (line " + line + ")");
 }
 

@@ -477,8 +477,13 @@ void RunChart::add(const Bore& bore, const Context& context) {
   const bool standard = context.criteria.standard != nullptr;
   const Appraisal& a = bore.appraisal;
   if (standard && std::isnan(a.deviation)) return;  // it widens: no deviation to plot, its place stays empty
-  Point p{static_cast<double>(bores_), standard ? a.deviation : bore.report.included_angle,
-          standard ? a.U_included_angle : a.U_included_angle / 3600, bore.verdict(), false, labels_.size(), 0,
+  Point p{static_cast<double>(bores_),
+          standard ? a.deviation : bore.report.included_angle,
+          standard ? a.U_included_angle : a.U_included_angle / 3600,
+          bore.verdict(),
+          false,
+          labels_.size(),
+          0,
           true};
   labels_ += std::string(bore.row.id) + " (line " + std::to_string(bore.row.line) + ")";
   p.label_size = labels_.size() - p.label;
