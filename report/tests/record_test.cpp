@@ -285,8 +285,13 @@ TEST(ExitStatus, EachOutcomeInABoreAndABatch) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     std::string batch;
-    for (const char* r = c.rows; *r != '\0'; ++r)
-      batch += std::string(1, *r) + std::to_string(r - c.rows) + "," + kRows.at(*r) + "\n";
+    for (const char* r = c.rows; *r != '\0'; ++r) {
+      batch += *r;
+      batch += std::to_string(r - c.rows);
+      batch += ',';
+      batch += kRows.at(*r);
+      batch += '\n';
+    }
     const auto run = run_program(TAPER_REPORT_PATH, batch, "--batch - -f json " + hold);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.err.ends_with(std::string("taper-report: ") + c.counts + "\n")) << run.err;
@@ -512,7 +517,9 @@ TEST_F(OutputFiles, CtrlCLeavesTheEarlierFiles) {
                                       {editor ? "--quiet" : "--no-edit", "-o", path, "--svg", drawing});
     for (const char* keys : {"0.6\r", "1.7\x03"}) {
       EXPECT_TRUE(terminal.wait_for("] ? "));
-      if (editor) EXPECT_TRUE(terminal.wait_for_editor());
+      if (editor) {
+        EXPECT_TRUE(terminal.wait_for_editor());
+      }
       terminal.type(keys);
     }
     const auto run = terminal.finish();

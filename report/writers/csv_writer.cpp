@@ -30,13 +30,19 @@ struct CsvFields {
   // The texts joined by "; ", in one field.
   void list(const char* name, std::span<const std::string> items) {
     std::string joined;
-    for (const std::string& item : items) joined += (joined.empty() ? "" : "; ") + item;
+    for (const std::string& item : items) {
+      if (!joined.empty()) joined += "; ";
+      joined += item;
+    }
     text(name, joined);
   }
   // The names joined by a space, in one field.
   void name_list(const char* name, std::span<const char* const> names) {
     std::string joined;
-    for (const char* n : names) joined += (joined.empty() ? "" : " ") + std::string(n);
+    for (const char* n : names) {
+      if (!joined.empty()) joined += ' ';
+      joined += n;
+    }
     text(name, joined);
   }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&)[kNearestCount]) {
