@@ -640,30 +640,41 @@ TEST(TaperReport, HandWorkedReports) {
 
 namespace {
 
-// A batch long enough to run for more than a second shows its progress at a
-// terminal, on one line rewritten in place and cleared at the end; never
-// into a file, and not with --quiet.
+// A batch that runs for more than a second shows its progress at a
+// terminal, on one line rewritten in place, taken away before a message and
+// at the end; never into a file, and not with --quiet. The rows come through
+// a pipe in three parts, with 1.1 s and 0.2 s between them, so the second
+// and third parts are read more than a second after the start however fast
+// the machine. The first part overfills the pipe: the pause begins only once
+// taper-report is reading.
 TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
-  std::string rows;
-  for (int i = 0; i < 500000; ++i) {
-    rows += 'b';
-    rows += std::to_string(i);
-    rows += ",0.600,1.6982,0.675,0.1588\n";
+  std::string parts[3];
+  for (int i = 1; i <= 5000; ++i) {
+    const char* h1 = i == 3500 ? "1.69x2" : "1.6982";
+    parts[i <= 3000 ? 0 : i <= 4000 ? 1 : 2] += "b" + std::to_string(i) + ",0.600," + h1 + ",0.675,0.1588\n";
   }
-  const std::string path = file_of("long-batch.csv", rows);
-  const std::string command = std::string(TAPER_REPORT_PATH) + " --batch '" + path + "' -f csv >/dev/null";
-  const auto shown = taper::testing::run_at_terminal("/bin/sh", {"-c", command}, "");
-  EXPECT_EQ(shown.status, 0);
-  const std::size_t line = shown.out.find("\r\x1b[Ktaper-report: ");
-  ASSERT_NE(line, std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find(" rows, 0 refused, ", line), std::string::npos);
-  EXPECT_NE(shown.out.find("% done, ", line), std::string::npos);
-  EXPECT_TRUE(shown.out.ends_with("\r\x1b[K")) << "cleared at the end";
-  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {"-c", command + " --quiet"}, "");
-  EXPECT_EQ(quiet.out, "");
-  const auto into_file = run_program(TAPER_REPORT_PATH, "", "--batch '" + path + "' -f csv >/dev/null");
-  EXPECT_EQ(into_file.err, "");
-  EXPECT_EQ(into_file.status, 0);
+  const std::string paced = "{ cat '" + file_of("part-1.csv", parts[0]) + "'; sleep 1.1; cat '" +
+                            file_of("part-2.csv", parts[1]) + "'; sleep 0.2; cat '" +
+                            file_of("part-3.csv", parts[2]) + "'; } | " + TAPER_REPORT_PATH +
+                            " --batch - -f csv >/dev/null";
+  const std::string erase = "\r\x1b[K", line = erase + "taper-report: ";
+  const std::string refused = "taper-report: (standard input):3500: '1.69x2' is not a number\r\n";
+  const std::string counts = "taper-report: 5000 rows read, 4999 reported, 1 refused\r\n";
+
+  const std::string shown = taper::testing::run_at_terminal("/bin/sh", {"-c", paced}, "").out;
+  const std::size_t message = shown.find(refused);
+  ASSERT_NE(message, std::string::npos) << shown;
+  EXPECT_TRUE(shown.starts_with(line)) << shown;
+  EXPECT_NE(shown.rfind(" rows, 0 refused, ", message), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(message - erase.size(), erase.size()), erase) << shown;
+  EXPECT_NE(shown.find(" rows, 1 refused, ", message), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with(erase + counts)) << shown;
+
+  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {"-c", paced + " --quiet"}, "");
+  EXPECT_EQ(quiet.out, refused + counts);
+  const auto into_file = run_program("/bin/sh", "", "-c \"" + paced + "\"");
+  EXPECT_EQ(into_file.err, "taper-report: (standard input):3500: '1.69x2' is not a number\n"
+                           "taper-report: 5000 rows read, 4999 reported, 1 refused\n");
 }
 
 }  // namespace
