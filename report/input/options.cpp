@@ -82,7 +82,7 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 all reported; 1 a reading or row refused, no finite result,\n"
     "or a write error; 2 a usage error; 3 a bore that does not conform or is in\n"
-    "doubt, or a set-up that a study finds not capable.\n";
+    "doubt, or a set-up that a study finds not capable; 130 Ctrl-C at a prompt.\n";
 
 namespace {
 
