@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,12 +67,17 @@ std::vector<Block> markdown_blocks(const std::vector<std::string>& page) {
     const std::string& line = page[i];
     Block block{i + 1, reason, {}};
     if (line.starts_with("```")) {
+      block.line = i + 2;
       for (++i; i < page.size() && !page[i].starts_with("```"); ++i) block.lines.push_back(page[i]);
       ++i;
     } else if (line.starts_with("    ") && (i == 0 || page[i - 1].empty())) {
+      // Indented as a whole, in a list item too: by its least indented line.
+      std::size_t indent = line.size();
       for (; i < page.size() && (page[i].starts_with("    ") || page[i].empty()); ++i) {
-        block.lines.push_back(page[i].empty() ? "" : page[i].substr(4));
+        block.lines.push_back(page[i]);
+        if (!page[i].empty()) indent = std::min(indent, page[i].find_first_not_of(' '));
       }
+      for (std::string& l : block.lines) l = l.empty() ? l : l.substr(indent);
     } else {
       if (!line.empty()) reason = not_run_reason(line, "<!--", "-->");
       ++i;
@@ -251,12 +257,17 @@ struct Count {
   int run = 0, skipped = 0, failed = 0;
 };
 
-// Runs the examples of one page's blocks, in a folder of its own.
-void check_page(const std::string& name, const std::vector<Block>& blocks, Count& count) {
+// Runs the examples of one page's blocks, in a folder of its own; `taken`
+// gets the line of each command, run or skipped.
+void check_page(const std::string& name, const std::vector<Block>& blocks, Count& count,
+                std::vector<std::size_t>& taken) {
   char folder[] = "/tmp/docs-examples-XXXXXX";
   if (::mkdtemp(folder) == nullptr) std::exit(2);
   for (const Block& block : blocks) {
     if (block.lines.empty() || !block.lines.front().starts_with("$ ")) continue;
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+      if (block.lines[i].starts_with("$ ")) taken.push_back(block.line + i);
+    }
     if (!block.skipped.empty()) {
       std::printf("%s:%zu: skipped: %s\n", name.c_str(), block.line, block.skipped.c_str());
       ++count.skipped;
@@ -298,7 +309,19 @@ int main(int argc, char** argv) {
     } else if (!man_blocks(name, page, blocks)) {
       return 1;
     }
-    check_page(name, blocks, count);
+    std::vector<std::size_t> taken;
+    check_page(name, blocks, count, taken);
+    // A command that the page shows and the test did not take is a fault of
+    // the page or of the test, either way not left unchecked.
+    for (std::size_t line = 1; line <= page.size(); ++line) {
+      const std::string& text = page[line - 1];
+      const std::size_t start = text.find_first_not_of(" \t");
+      if (start == std::string::npos || text.compare(start, 2, "$ ") != 0) continue;
+      if (std::find(taken.begin(), taken.end(), line) != taken.end()) continue;
+      std::fprintf(stderr, "%s:%zu: a command that is no example the test can run: %s\n", name.c_str(), line,
+                   text.c_str());
+      ++count.failed;
+    }
   }
   std::printf("%d examples run, %d failed, %d blocks skipped\n", count.run, count.failed, count.skipped);
   return count.failed == 0 && count.run > 0 ? 0 : 1;
