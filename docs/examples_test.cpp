@@ -77,7 +77,7 @@ std::vector<Block> markdown_blocks(const std::vector<std::string>& page) {
         block.lines.push_back(page[i]);
         if (!page[i].empty()) indent = std::min(indent, page[i].find_first_not_of(' '));
       }
-      for (std::string& l : block.lines) l = l.empty() ? l : l.substr(indent);
+      for (std::string& l : block.lines) l = l.size() <= indent ? "" : l.substr(indent);
     } else {
       if (!line.empty()) reason = not_run_reason(line, "<!--", "-->");
       ++i;
