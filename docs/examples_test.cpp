@@ -9,12 +9,14 @@
 // line "..." stands for any lines left out. A shown line that ends with a
 // backslash goes on in the next (a man page breaks a long line so), and so
 // does a command, as in the shell. "$ echo $?" sees the status of the
-// command before it. "$ cat FILE", for a FILE not yet made, first writes
-// the lines shown into FILE, in a folder that the page's examples share.
+// command before it. The page's examples share a folder, where the source
+// tree's files and the batches of docs/ are linked (a page may name
+// docs/shift.csv, or shift.csv); "$ cat FILE", for a FILE not there yet,
+// first writes the lines shown into FILE.
 // A block after a line "<!-- not run: REASON -->" (README) or
 // '.\" not run: REASON' (a man page) is skipped, and said to be.
 //
-//   docs_examples PAGE...   (the programs on PATH)
+//   docs_examples SOURCE_DIR PAGE...   (the programs on PATH)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,7 +95,13 @@ std::vector<Block> markdown_blocks(const std::vector<std::string>& page) {
 // other (an escape the test does not know fails it, rather than be misread).
 bool unescape_roff(const std::string& line, std::string& text) {
   static const struct { std::string_view escape, text; } kEscapes[] = {
-      {"\\e", "\\"}, {"\\-", "-"}, {"\\&", ""}, {"\\(+-", "\xc2\xb1"}, {"\\(*D", "\xce\x94"}};
+      {"\\e", "\\"},          {"\\-", "-"},
+      {"\\&", ""},            {"\\(+-", "\xc2\xb1"},  // plus-minus
+      {"\\(*D", "\xce\x94"},  // capital delta
+      {"\\(*a", "\xce\xb1"},  // small alpha
+      {"\\(mc", "\xc2\xb5"},  // micro sign
+      {"\\(*m", "\xce\xbc"},  // small mu, another character
+  };
   text.clear();
   for (std::size_t i = 0; i < line.size();) {
     if (line[i] != '\\') {
@@ -257,12 +265,16 @@ struct Count {
   int run = 0, skipped = 0, failed = 0;
 };
 
-// Runs the examples of one page's blocks, in a folder of its own; `taken`
-// gets the line of each command, run or skipped.
-void check_page(const std::string& name, const std::vector<Block>& blocks, Count& count,
-                std::vector<std::size_t>& taken) {
+// Runs the examples of one page's blocks, in a folder of its own that holds
+// the source tree's files and folders and the example batches of docs/ (as
+// links), since the pages name some of them; `taken` gets the line of each
+// command, run or skipped.
+void check_page(const std::string& name, const std::vector<Block>& blocks, const std::string& source,
+                Count& count, std::vector<std::size_t>& taken) {
   char folder[] = "/tmp/docs-examples-XXXXXX";
   if (::mkdtemp(folder) == nullptr) std::exit(2);
+  const std::string links = "ln -s '" + source + "'/* '" + source + "'/docs/*.csv '" + folder + "'";
+  if (std::system(links.c_str()) != 0) std::exit(2);
   for (const Block& block : blocks) {
     if (block.lines.empty() || !block.lines.front().starts_with("$ ")) continue;
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
@@ -293,8 +305,13 @@ void check_page(const std::string& name, const std::vector<Block>& blocks, Count
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: docs_examples SOURCE_DIR PAGE...\n");
+    return 2;
+  }
+  const std::string source = argv[1];
   Count count;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     const std::string name = argv[i];
     std::ifstream file(name);
     if (!file) {
@@ -310,7 +327,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<std::size_t> taken;
-    check_page(name, blocks, count, taken);
+    check_page(name, blocks, source, count, taken);
     // A command that the page shows and the test did not take is a fault of
     // the page or of the test, either way not left unchecked.
     for (std::size_t line = 1; line <= page.size(); ++line) {
