@@ -1,19 +1,11 @@
 #include "report/progress.hpp"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace taper {
 
 namespace {
-
-double now() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A count with commas between its groups of three digits.
 std::string grouped(std::uint64_t n) {
@@ -25,9 +17,7 @@ std::string grouped(std::uint64_t n) {
   return out;
 }
 
-void write_all(const std::string& text) {
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-}
+constexpr const char* kErase = "\r\x1b[K";  // to the line's start, and clear it
 
 }  // namespace
 
@@ -46,23 +36,41 @@ std::string progress_text(std::uint64_t rows, std::uint64_t refused, double seco
   return text;
 }
 
-Progress::Progress(bool enabled, std::uint64_t size)
-    : enabled_(enabled && ::isatty(STDERR_FILENO) == 1), size_(size), start_(enabled_ ? now() : 0) {}
-
-void Progress::update(std::uint64_t rows, std::uint64_t refused, std::uint64_t consumed) {
-  // The clock is read every 256 rows: the batch itself is the hot path.
-  if (!enabled_ || ++calls_ % 256 != 0) return;
-  const double t = now();
-  if (t - start_ <= 1 || t - shown_at_ < 0.1) return;
-  shown_at_ = t;
+std::string ProgressLine::update(double now, std::uint64_t rows, std::uint64_t refused, std::uint64_t consumed) {
+  if (now - start_ <= 1 || (written_at_ && now - *written_at_ < 0.1)) return "";
+  written_at_ = now;
   shown_ = true;
-  write_all("\r\x1b[Ktaper-report: " + progress_text(rows, refused, t - start_, consumed, size_));
+  return kErase + std::string("taper-report: ") + progress_text(rows, refused, now - start_, consumed, size_);
 }
 
-void Progress::clear() {
-  if (!shown_) return;
+std::string ProgressLine::clear() {
+  if (!shown_) return "";
   shown_ = false;
-  write_all("\r\x1b[K");
+  return kErase;
+}
+
+double steady_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Progress::Progress(bool enabled, std::uint64_t size, int fd, std::function<double()> clock)
+    : fd_(fd),
+      enabled_(enabled && ::isatty(fd) == 1),
+      clock_(std::move(clock)),
+      line_(enabled_ ? clock_() : 0, size) {}
+
+void Progress::update(std::uint64_t rows, std::uint64_t refused, std::uint64_t consumed) {
+  if (!enabled_ || ++calls_ % 256 != 0) return;
+  send(line_.update(clock_(), rows, refused, consumed));
+}
+
+void Progress::clear() { send(line_.clear()); }
+
+void Progress::send(const std::string& text) const {
+  if (text.empty()) return;
+  [[maybe_unused]] const ssize_t written = ::write(fd_, text.data(), text.size());
 }
 
 }  // namespace taper

@@ -186,7 +186,10 @@ class Pump {
     for (Output& o : outputs_) {
       if (o.file != nullptr && !o.file->write(o.text)) tally_.fail();
     }
-    if (source_.batch() && (tally_.refused() > 0 || judging())) say(counts());
+    if (source_.batch() && (tally_.refused() > 0 || judging())) {
+      std::fflush(stdout);  // the counts follow the report, also where both streams meet
+      say(counts());
+    }
     const bool report = !tally_.failed() && (tally_.refused() == 0 || tally_.reported() > 0);
     return {tally_.status(), report};
   }

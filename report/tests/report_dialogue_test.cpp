@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "report/tests/files.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace {
 
+using taper::testing::file_of;
 using taper::testing::run_at_terminal;
 using taper::testing::run_program;
 
@@ -24,13 +23,6 @@ const std::string kHead =
 
 const std::string kMorse2 = "0.600\n1.6982\n0.675\n0.1588\n";
 const std::string kTryHelp = "Try 'taper-report --help' for more information.\n";
-
-// Writes `text` into a file of the test's own and returns its path.
-std::string file_of(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "taper-report-" + std::to_string(::getpid()) + "-" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
 
 // Four empty replies keep the four defaults, each marked as not measured.
 TEST(TaperReport, DefaultsTranscript) {
@@ -299,8 +291,13 @@ taper::testing::Outcome type_at_prompts(const std::vector<std::string>& args, co
   return terminal.finish();
 }
 
+// Without libedit taper-report has no line editor and reads plain lines at a
+// terminal too: the tests of the editor are skipped.
+const char* const kNoLineEditor = "taper-report was built without libedit (libedit-dev)";
+
 // At a terminal a refused reply is explained and asked again.
 TEST(TaperReportReplies, AskedAgainAtATerminal) {
+  if (!TAPER_LINE_EDITOR) GTEST_SKIP() << kNoLineEditor;
   struct Case { int line; std::vector<std::string> args; const char* first; const char* why; };
   const Case kCases[] = {
       {__LINE__, {}, "12abc", "taper-report: '12abc' is not a number\r\n"},
@@ -322,6 +319,7 @@ TEST(TaperReportReplies, AskedAgainAtATerminal) {
 // The line editor's keys, each row typed prompt by prompt; the results were
 // worked out for the readings that the keys make.
 TEST(TaperReportEditing, KeysMakeTheReadings) {
+  if (!TAPER_LINE_EDITOR) GTEST_SKIP() << kNoLineEditor;
   const std::string left = "\x1b[D", up = "\x1b[A", down = "\x1b[B", home = "\x1b[H", end = "\x1b[F",
                     del = "\x1b[3~", backspace = "\x7f";
   struct Case { int line; std::vector<std::string> keys; const char* results; };
@@ -363,6 +361,7 @@ TEST(TaperReportEditing, KeysMakeTheReadings) {
 // Ctrl-C ends the run at once: a line end, no result lines, status 130.
 // Ctrl-D at an empty prompt keeps its default and the next prompt reads.
 TEST(TaperReportEditing, CtrlCAndCtrlD) {
+  if (!TAPER_LINE_EDITOR) GTEST_SKIP() << kNoLineEditor;
   const auto interrupted = type_at_prompts({}, {"0.6\r", "1.7\x03"});
   EXPECT_EQ(interrupted.status, 130);
   EXPECT_EQ(interrupted.out.find("Taper half angle"), std::string::npos);
@@ -372,41 +371,6 @@ TEST(TaperReportEditing, CtrlCAndCtrlD) {
   EXPECT_NE(ended.out.find("\r\nDepth to top of small sphere [2] ? "), std::string::npos) << ended.out;
   EXPECT_NE(ended.out.find("Taper half angle = 5.6263 deg = 0.0980 in/in\r\n"), std::string::npos) << ended.out;
   EXPECT_EQ(ended.status, 0);
-}
-
-// A batch: every good row reported, every bad one named by its line, the
-// counts at the end, status 1.
-TEST(TaperReportBatch, BadRowsNamedByTheirLines) {
-  const std::string path = file_of("rows.csv",
-                                   "# bores of the morning shift\n"          // 1
-                                   "id,d1,h1,d2,h2\n"                        // 2: the header
-                                   "A1,0.600,1.6982,0.675,0.1588\n"          // 3
-                                   "\"B, 2\",0.6,1.7,0.675,0.16\r\n"         // 4
-                                   "\n"                                      // 5
-                                   "0.5,2,0.75,1\n"                          // 6: id "6"
-                                   "A3,0.6,abc,0.675,0.1588\n"               // 7
-                                   "A4,0,1.6982,0.675,0.1588\n"              // 8
-                                   "A5,0.5,1.5,2.5,0\n"                      // 9
-                                   "A6,0.5,2\n"                              // 10
-                                   "A7,0.5,2,0.75,-0.5\n"                    // 11
-                                   "\"two\nlines\",0.600,1.6982,0.675,0.1588\n"  // 12 and 13
-                                   "id,d1,h1,d2,h2\n");                      // 14: a header too late
-  const auto run = run_program(TAPER_REPORT_PATH, "", "--format json --batch " + path);
-  const std::string at = "taper-report: " + path + ":";
-  EXPECT_EQ(run.err, at + "7: 'abc' is not a number\n" +
-                         at + "8: the diameter of a sphere must be greater than 0\n" +
-                         at + "9: no cone fits the readings (the sine of the half angle is 1 or more)\n" +
-                         at + "10: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3\n" +
-                         at + "11: the large sphere rests on the mouth of the bore, not on its wall\n" +
-                         at + "14: 'd1' is not a number\n" +
-                         "taper-report: 10 rows read, 4 reported, 6 refused\n");
-  EXPECT_EQ(run.status, 1);
-  std::vector<std::string> ids;
-  std::size_t start = 0;
-  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    ids.push_back(nlohmann::json::parse(run.out.substr(start, end - start))["id"]);
-  }
-  EXPECT_EQ(ids, (std::vector<std::string>{"A1", "B, 2", "6", "two\nlines"}));
 }
 
 TEST(TaperReportBatch, FileProblems) {
@@ -449,35 +413,6 @@ TEST(TaperReportBatch, TextBlocksAndSummary) {
   EXPECT_TRUE(good.out.ends_with("\nRows reported         2\n"
                                  "Included angle        smallest 2.8615 deg, mean 9.6439 deg, largest 16.4264 deg\n"))
       << good.out;
-}
-
-// CSV and JSON carry the very figures that the text report rounds.
-TEST(TaperReportBatch, CsvAndJsonHoldTheTextReportsFigures) {
-  const std::string rows = "A1,0.600,1.6982,0.675,0.1588\nA2,32,76,40,-8\n";
-  const auto json = run_program(TAPER_REPORT_PATH, rows, "--batch - --format json");
-  const auto csv = run_program(TAPER_REPORT_PATH, rows, "--batch - --format csv");
-  const auto text = run_program(TAPER_REPORT_PATH, "", "-- 32 76 40 -8");
-  ASSERT_EQ(json.status, 0);
-  ASSERT_EQ(csv.status, 0);
-  const nlohmann::json a2 = nlohmann::json::parse(json.out.substr(json.out.find('\n') + 1));
-  char line[128];
-  std::snprintf(line, sizeof line, "Diameter at depth 0   %.4f in\n", a2["face_diameter"].get<double>());
-  EXPECT_NE(text.out.find(line), std::string::npos) << line;
-  std::snprintf(line, sizeof line, "Taper per foot        %.4f (", a2["taper_per_foot"].get<double>());
-  EXPECT_NE(text.out.find(line), std::string::npos) << line;
-  std::snprintf(line, sizeof line, "  %-26s", a2["nearest"][0]["name"].get<std::string>().c_str());
-  EXPECT_NE(text.out.find(line), std::string::npos) << line;
-  // The CSV row of A2 holds the same numbers as its JSON object.
-  const std::size_t row = csv.out.find("\nA2,");
-  ASSERT_NE(row, std::string::npos);
-  std::string expected = "A2,in,32,76,40,-8,";
-  for (const char* key : {"half_angle_deg", "included_angle_deg", "ratio"}) {
-    char number[32];
-    const auto end = std::to_chars(number, number + sizeof number, a2[key].get<double>()).ptr;
-    expected += std::string(number, end) + ",";
-  }
-  EXPECT_EQ(csv.out.substr(row + 1, expected.size()), expected);
-  EXPECT_TRUE(csv.out.starts_with("id,unit,d1,h1,d2,h2,half_angle_deg,"));
 }
 
 TEST(TaperReportBatch, WriteErrorInTheMiddle) {
@@ -530,30 +465,6 @@ TEST(TaperReportStandard, EachVerdictAndItsStatus) {
   }
 }
 
-TEST(TaperReportStandard, JsonCarriesTheVerdict) {
-  const auto run = run_program(TAPER_REPORT_PATH, "",
-                               "-f json --standard 'MORSE 2' --tolerance=-10:0 --coverage 3 --r-depth 0.5 "
-                               "0.600 1.6982 0.675 0.1588");
-  EXPECT_EQ(run.status, 4);  // in doubt
-  const nlohmann::json j = nlohmann::json::parse(run.out);
-  EXPECT_EQ(j["standard"], "Morse 2");
-  EXPECT_EQ(j["verdict"], "in doubt");
-  EXPECT_EQ(j["tolerance_low_arcsec"], -10);
-  EXPECT_EQ(j["tolerance_high_arcsec"], 0);
-  EXPECT_EQ(j["coverage"], 3);
-  EXPECT_EQ(j["r_depth"], 0.5);
-  // 3 times 2 u; r_depth 0.5 halves the depths' 0.94% of u^2: u = 5.002" sqrt(0.9953).
-  EXPECT_NEAR(j["U_included_angle_arcsec"].get<double>(), 29.94, 0.005);
-  EXPECT_NEAR(j["deviation_arcsec"].get<double>(), 0.3064, 1e-4);
-  EXPECT_NEAR(j["gauge_line_depth"].get<double>(), 0, 5e-5);
-  EXPECT_EQ(j["nearest"][0]["within_uncertainty"], true);
-  // Without a standard the same keys stand, empty.
-  const nlohmann::json plain = nlohmann::json::parse(run_program(TAPER_REPORT_PATH, "", "-f json 0.6 1.7 0.675 0.16").out);
-  for (const char* key : {"standard", "deviation_arcsec", "gauge_line_depth", "verdict", "tolerance_low_arcsec"}) {
-    EXPECT_TRUE(plain[key].is_null()) << key;
-  }
-}
-
 TEST(TaperReportStandard, MillimetresConvertTheGaugeDiameter) {
   // The Morse 2 socket in millimetres: its gauge line, 17.78 mm across,
   // lies at 0.0000368 in = 0.0009 mm.
@@ -573,37 +484,6 @@ TEST(TaperReportStandard, ListOfStandards) {
             std::string::npos);
   EXPECT_NE(run.out.find("\nPipe thread, NPT (1:16)     0.75000      3.5798 deg  1:16.000\n"), std::string::npos);
   EXPECT_EQ(run.out.find("Jacobs 2 Short"), std::string::npos);
-}
-
-// Rows in a row with one id are one bore: their group follows them and its
-// verdict, not theirs, is counted.
-TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
-  const std::string rows =
-      "A,0.600,1.6982,0.675,0.1588\nA,0.600,1.6990,0.675,0.1590\nA,0.600,1.6975,0.675,0.1585\n"
-      "B,0.600,1.6982,0.675,0.1588\n";
-  const auto json = run_program(TAPER_REPORT_PATH, rows, "--batch - -f json --standard 'Morse 2' --tolerance 30");
-  EXPECT_EQ(json.status, 0);
-  std::vector<nlohmann::json> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = json.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(nlohmann::json::parse(json.out.substr(start, end - start)));
-  }
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_FALSE(lines[2].contains("group"));
-  EXPECT_EQ(lines[3]["group"], true);
-  EXPECT_EQ(lines[3]["id"], "A");
-  EXPECT_EQ(lines[3]["n"], 3);
-  EXPECT_EQ(lines[3]["d1"], 0.6);  // equal readings keep their value
-  double mean = 0;
-  for (std::size_t i = 0; i < 3; ++i) mean += lines[i]["included_angle_deg"].get<double>() / 3;
-  EXPECT_NEAR(lines[3]["included_angle_deg"].get<double>(), mean, 1e-15);
-  EXPECT_GT(lines[3]["U_included_angle_arcsec"].get<double>(), lines[0]["U_included_angle_arcsec"].get<double>());
-  EXPECT_EQ(lines[4]["id"], "B");
-  const auto text = run_program(TAPER_REPORT_PATH, rows, "--batch - --standard 'Morse 2' --tolerance=-10:0");
-  EXPECT_EQ(text.status, 4);  // in doubt, and none that does not conform
-  EXPECT_NE(text.out.find("\nGroup A: 3 readings of one bore\nMean included angle   2.8613 deg, s = 3.5\""),
-            std::string::npos) << text.out;
-  EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 0 do not conform, 2 in doubt\n")) << text.out;
 }
 
 }  // namespace
@@ -659,30 +539,43 @@ TEST(TaperReport, HandWorkedReports) {
 
 namespace {
 
-// A batch long enough to run for more than a second shows its progress at a
-// terminal, on one line rewritten in place and cleared at the end; never
-// into a file, and not with --quiet.
+// A batch that runs for more than a second shows its progress at a
+// terminal, on one line rewritten in place, taken away before a message and
+// at the end; never into a file, and not with --quiet. The rows come through
+// a pipe in three parts, with 1.1 s and 0.2 s between them, so the second
+// and third parts are read more than a second after the start however fast
+// the machine. The first part overfills the pipe: the pause begins only once
+// taper-report is reading.
 TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
-  std::string rows;
-  for (int i = 0; i < 500000; ++i) {
-    rows += 'b';
-    rows += std::to_string(i);
-    rows += ",0.600,1.6982,0.675,0.1588\n";
+  std::string parts[3];
+  for (int i = 1; i <= 5000; ++i) {
+    std::string& part = parts[i <= 3000 ? 0 : i <= 4000 ? 1 : 2];
+    part += 'b';
+    part += std::to_string(i);
+    part += i == 3500 ? ",0.600,1.69x2,0.675,0.1588\n" : ",0.600,1.6982,0.675,0.1588\n";
   }
-  const std::string path = file_of("long-batch.csv", rows);
-  const std::string command = std::string(TAPER_REPORT_PATH) + " --batch '" + path + "' -f csv >/dev/null";
-  const auto shown = taper::testing::run_at_terminal("/bin/sh", {"-c", command}, "");
-  EXPECT_EQ(shown.status, 0);
-  const std::size_t line = shown.out.find("\r\x1b[Ktaper-report: ");
-  ASSERT_NE(line, std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find(" rows, 0 refused, ", line), std::string::npos);
-  EXPECT_NE(shown.out.find("% done, ", line), std::string::npos);
-  EXPECT_TRUE(shown.out.ends_with("\r\x1b[K")) << "cleared at the end";
-  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {"-c", command + " --quiet"}, "");
-  EXPECT_EQ(quiet.out, "");
-  const auto into_file = run_program(TAPER_REPORT_PATH, "", "--batch '" + path + "' -f csv >/dev/null");
-  EXPECT_EQ(into_file.err, "");
-  EXPECT_EQ(into_file.status, 0);
+  const std::string paced = "{ cat '" + file_of("part-1.csv", parts[0]) + "'; sleep 1.1; cat '" +
+                            file_of("part-2.csv", parts[1]) + "'; sleep 0.2; cat '" +
+                            file_of("part-3.csv", parts[2]) + "'; } | " + TAPER_REPORT_PATH +
+                            " --batch - -f csv >/dev/null";
+  const std::string erase = "\r\x1b[K", line = erase + "taper-report: ";
+  const std::string refused = "taper-report: (standard input):3500: '1.69x2' is not a number\r\n";
+  const std::string counts = "taper-report: 5000 rows read, 4999 reported, 1 refused\r\n";
+
+  const std::string shown = taper::testing::run_at_terminal("/bin/sh", {"-c", paced}, "").out;
+  const std::size_t message = shown.find(refused);
+  ASSERT_NE(message, std::string::npos) << shown;
+  EXPECT_TRUE(shown.starts_with(line)) << shown;
+  EXPECT_NE(shown.rfind(" rows, 0 refused, ", message), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(message - erase.size(), erase.size()), erase) << shown;
+  EXPECT_NE(shown.find(" rows, 1 refused, ", message), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with(erase + counts)) << shown;
+
+  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {"-c", paced + " --quiet"}, "");
+  EXPECT_EQ(quiet.out, refused + counts);
+  const auto into_file = run_program("/bin/sh", "", "-c \"" + paced + "\"");
+  EXPECT_EQ(into_file.err, "taper-report: (standard input):3500: '1.69x2' is not a number\n"
+                           "taper-report: 5000 rows read, 4999 reported, 1 refused\n");
 }
 
 }  // namespace

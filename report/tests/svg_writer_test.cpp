@@ -191,7 +191,9 @@ TEST(TaperReportSvg, WrittenAndRendered) {
   run = taper::testing::run_program(TAPER_REPORT_PATH, "", "--svg /nonexistent/x.svg 0.6 1.6982 0.675 0.1588");
   EXPECT_EQ(run.err, "taper-report: cannot write '/nonexistent/x.svg': No such file or directory\n");
   EXPECT_EQ(run.status, 1);
-  if (std::system("command -v rsvg-convert >/dev/null") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (std::system("command -v rsvg-convert >/dev/null") != 0) {
+    GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+  }
   for (const std::string& file : {section, chart}) {
     EXPECT_EQ(std::system(("rsvg-convert '" + file + "' -o '" + file + ".png'").c_str()), 0) << file;
   }
