@@ -1,0 +1,132 @@
+#include "report/figures/form.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace taper {
+
+namespace {
+
+constexpr double kArcSeconds = 648000 / 3.14159265358979323846;
+
+struct Means {
+  double r, c;    // the mean radius and centre depth
+  double srr;     // sum of (r - mean r)^2
+};
+
+Means means_of(std::span<const Sphere> spheres) {
+  Means m{0, 0, 0};
+  const double n = static_cast<double>(spheres.size());
+  for (const Sphere& s : spheres) {
+    m.r += s.d / 2 / n;
+    m.c += (s.h + s.d / 2) / n;
+  }
+  for (const Sphere& s : spheres) m.srr += (s.d / 2 - m.r) * (s.d / 2 - m.r);
+  return m;
+}
+
+// u^2 of a figure whose sensitivities to the depths are `gh` and to the
+// diameters `gd`, every pair of a kind correlated alike.
+double variance(const std::vector<double>& gh, const std::vector<double>& gd, const ReadingUncertainty& u) {
+  const auto part = [](const std::vector<double>& g, double sigma, double r) {
+    const double squares = std::inner_product(g.begin(), g.end(), g.begin(), 0.0);
+    const double sum = std::accumulate(g.begin(), g.end(), 0.0);
+    return sigma * sigma * (squares + r * (sum * sum - squares));
+  };
+  return part(gh, u.u_depth, u.r_depth) + part(gd, u.u_diameter, u.r_diameter);
+}
+
+// The two-sphere half angle of spheres i and j (d_i < d_j) and where its
+// sensitivities go: s = (r_j - r_i) / (c_i - c_j).
+double pair_half_angle(std::span<const Sphere> spheres, std::size_t i, std::size_t j, double sign,
+                       std::vector<double>& gh, std::vector<double>& gd) {
+  const Sphere& a = spheres[i];
+  const Sphere& b = spheres[j];
+  const double L = (a.h + a.d / 2) - (b.h + b.d / 2), delta = b.d / 2 - a.d / 2;
+  const double s = delta / L;
+  const double scale = sign / std::sqrt(1 - s * s);  // of asin
+  gh[i] += scale * -delta / (L * L);
+  gh[j] += scale * delta / (L * L);
+  gd[i] += scale * -(L + delta) / (2 * L * L);
+  gd[j] += scale * (L + delta) / (2 * L * L);
+  return std::asin(s);
+}
+
+}  // namespace
+
+ConeFit fit_cone(std::span<const Sphere> spheres) {
+  ConeFit fit{0, 0, 0, nullptr};
+  const Means m = means_of(spheres);
+  if (!(m.srr > 0)) {
+    fit.failure = "the spheres' diameters must differ";
+    return fit;
+  }
+  double src = 0;
+  for (const Sphere& s : spheres) src += (s.d / 2 - m.r) * (s.h + s.d / 2 - m.c);
+  fit.B = src / m.srr;
+  fit.A = m.c - fit.B * m.r;
+  fit.sine = -1 / fit.B;
+  if (!std::isfinite(fit.sine) || !std::isfinite(fit.A)) fit.failure = "the sphere centres lie at one depth";
+  return fit;
+}
+
+bool valid_correlation(double r, std::size_t n) {
+  return r <= 1 && (n < 2 || r >= -1 / static_cast<double>(n - 1));
+}
+
+double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncertainty& u) {
+  const ConeFit fit = fit_cone(spheres);
+  const Means m = means_of(spheres);
+  const std::size_t n = spheres.size();
+  std::vector<double> gh(n), gd(n);
+  // alpha = asin(-1/B); B = S_rc / S_rr. A depth moves its centre; a
+  // diameter moves its radius and its centre by half of it each.
+  const double dalpha = 1 / (fit.B * fit.B) / std::sqrt(1 - fit.sine * fit.sine);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double r = spheres[k].d / 2, c = spheres[k].h + r;
+    const double by_centre = (r - m.r) / m.srr;
+    const double by_radius = ((c - m.c) - 2 * fit.B * (r - m.r)) / m.srr;
+    gh[k] = dalpha * by_centre;
+    gd[k] = dalpha * (by_radius + by_centre) / 2;
+  }
+  return std::sqrt(variance(gh, gd, u));
+}
+
+Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const ReadingUncertainty& u,
+               std::span<SphereForm> out) {
+  const double s = fit.sine;
+  const double tangent = s / std::sqrt(1 - s * s);
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (std::size_t k = 0; k < spheres.size(); ++k) {
+    const double r = spheres[k].d / 2;
+    const double e = spheres[k].h + r - (fit.A + fit.B * r);
+    out[k] = {spheres[k].h + r * (1 + s), e, e * std::fabs(tangent)};
+    low = std::min(low, e * s);
+    high = std::max(high, e * s);
+  }
+  // The two smallest and the two largest spheres, each by the two-sphere
+  // formula; with three spheres the middle one is in both.
+  const std::size_t n = spheres.size();
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spheres[a].d < spheres[b].d; });
+  std::vector<double> gh(n), gd(n);
+  const double mouth = pair_half_angle(spheres, order[n - 2], order[n - 1], 1, gh, gd);
+  const double inner = pair_half_angle(spheres, order[0], order[1], -1, gh, gd);
+  const double to_included_arcsec = 2 * kArcSeconds;
+  Form form;
+  form.straightness = high - low;
+  form.angle_change_arcsec = (mouth - inner) * to_included_arcsec;
+  form.u_angle_change_arcsec = std::sqrt(variance(gh, gd, u)) * to_included_arcsec;
+  return form;
+}
+
+const char* form_shape(double change, double U) {
+  if (change > U) return "the angle grows toward the mouth (bell mouth)";
+  if (change < -U) return "the angle shrinks toward the mouth";
+  return "straight within the uncertainty";
+}
+
+}  // namespace taper

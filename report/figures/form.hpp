@@ -1,0 +1,67 @@
+// A bore measured with two or more spheres: the cone fitted through their
+// centres by least squares, how far each sphere lies off it, and whether
+// the angle changes toward the mouth. Pure.
+#ifndef REPORT_FIGURES_FORM_HPP
+#define REPORT_FIGURES_FORM_HPP
+
+#include <cstddef>
+#include <span>
+
+namespace taper {
+
+// One sphere: its diameter and the depth to its top.
+struct Sphere {
+  double d;
+  double h;
+};
+
+// The centre depths c = h + d/2 fitted as c = A + B r against the radii;
+// the sine of the half angle is -1/B (for two spheres, exactly the
+// two-sphere formula).
+struct ConeFit {
+  double A, B;
+  double sine;  // the sine of the half angle, signed as the two-sphere ratio
+  const char* failure;  // why no cone was fitted, or nullptr
+};
+ConeFit fit_cone(std::span<const Sphere> spheres);
+
+// How the instruments' uncertainties are shared: a standard uncertainty
+// for every depth and every diameter, and the correlation between any two
+// depths and any two diameters.
+struct ReadingUncertainty {
+  double u_depth, u_diameter, r_depth, r_diameter;
+};
+
+// Whether the correlations give a valid covariance for n readings of a
+// kind: a correlation below -1/(n - 1) does not.
+bool valid_correlation(double r, std::size_t n);
+
+// The standard uncertainty, radians, of the fitted half angle, to first
+// order over every reading; and of the change of the included angle toward
+// the mouth (below).
+double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncertainty& u);
+
+// The form of a bore measured with three spheres or more.
+struct SphereForm {
+  double contact_depth;   // h + r (1 + s)
+  double residual;        // c - (A + B r): positive where the sphere sits deeper than the cone places it
+  double wall_deviation;  // residual tan(alpha): positive where the bore is wider than the cone
+};
+struct Form {
+  double straightness;         // max(e s) - min(e s), normal to the wall
+  double angle_change_arcsec;  // the two largest spheres' included angle minus the two smallest'
+  double u_angle_change_arcsec;
+};
+// The form of `spheres`, whose fit is `fit`; `out` receives one entry per
+// sphere, in the given order.
+Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const ReadingUncertainty& u,
+               std::span<SphereForm> out);
+
+// "straight within the uncertainty", "the angle grows toward the mouth
+// (bell mouth)" or "the angle shrinks toward the mouth", judged against U
+// of the change.
+const char* form_shape(double change, double U);
+
+}  // namespace taper
+
+#endif  // REPORT_FIGURES_FORM_HPP
