@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes the inspection records with taper-report and prints them with
 # headless Chromium into DIR (docs/ by default): the Morse 2 socket's record
-# as HTML and as a screenshot (record.png), the batch's record as HTML and
-# as PDF (batch-record.pdf), on the default paper and on A4 (a4.pdf).
-# Exits 77 when Chromium is not installed or cannot start.
+# as HTML, as PDF on US Letter and on A4 (record.pdf, record-a4.pdf) and as
+# a picture of its printed page (record.png); the record of twenty sockets
+# measured three times each (sockets.csv) as HTML and as PDF on both papers
+# (batch-record.pdf, batch-record-a4.pdf). The record leaves the paper to
+# the printer, so each paper is asked for here. Exits 77 when Chromium or
+# pdftoppm is not installed or Chromium cannot start.
 #   docs/records.sh TAPER_REPORT [DIR]
 set -uo pipefail
 report=$1
@@ -14,6 +17,7 @@ if [ -z "$browser" ]; then
   echo "SKIP: no chromium on PATH (Debian: apt-get install chromium)"
   exit 77
 fi
+command -v pdftoppm >/dev/null || { echo "SKIP: no pdftoppm (Debian: poppler-utils)"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # No background traffic, a profile of its own; as root Chromium will not
@@ -26,25 +30,30 @@ print() {  # NAME ARGUMENTS...: one Chromium run, its log kept apart
   shift
   timeout 120 "$browser" "${flags[@]}" --user-data-dir="$scratch/profile-$name" "$@" >"$scratch/$name.log" 2>&1
 }
+# PAGE PAPER PDF: the page printed on that paper.
+print_on() {
+  sed "s|@page {|@page { size: $2;|" "$1" >"$scratch/$2-$(basename "$1")"
+  print "$2-$(basename "$3")" --print-to-pdf="$3" "file://$scratch/$2-$(basename "$1")"
+}
 date=2026-12-22T09:00:00Z
-"$report" -f html --date "$date" --operator 'A. Machinist' --part 'Socket 7, Morse 2' --standard 'Morse 2' \
-  --tolerance=-10:0 0.600 1.6982 0.675 0.1588 >"$dir/record.html"
+who=(--date "$date" --operator 'A. Machinist' --customer 'Acme Tools Ltd' --order 'PO 2026-118'
+     --drawing '4711 rev C' --spheres-id 'SP-0.600/0.675 #3' --gauge-id 'DG-12')
+"$report" -f html "${who[@]}" --part 'Socket 7, Morse 2' --standard 'Morse 2' --tolerance=-10:0 \
+  0.600 1.6982 0.675 0.1588 >"$dir/record.html"
 [ $? -eq 4 ] || { echo "taper-report did not give the in-doubt status 4"; exit 1; }
-"$report" --batch "$here/shift.csv" -f html --date "$date" --operator 'A. Machinist' --standard 'Morse 2' \
-  --tolerance=-30:20 >"$dir/batch-record.html"
+"$report" --batch "$here/sockets.csv" -f html "${who[@]}" --part 'Sockets, Morse 2' --standard 'Morse 2' \
+  --tolerance=40 >"$dir/batch-record.html"
 [ $? -eq 3 ] || { echo "taper-report did not give the status 3 of a batch with bores out of tolerance"; exit 1; }
-sed 's|@page {|@page { size: A4;|' "$dir/batch-record.html" >"$scratch/a4.html"
-echo '<!DOCTYPE html><html><head><title>blank</title></head><body></body></html>' >"$scratch/blank.html"
-if ! print record --screenshot="$dir/record.png" --window-size=1000,1500 "file://$dir/record.html"; then
+if ! print_on "$dir/record.html" letter "$dir/record.pdf"; then
   echo "SKIP: chromium could not start:"
-  tail -n 5 "$scratch/record.log"
+  tail -n 5 "$scratch"/*.log
   exit 77
 fi
-print blank --screenshot="$dir/blank.png" --window-size=1000,1500 "file://$scratch/blank.html" &&
-  print batch --print-to-pdf="$dir/batch-record.pdf" "file://$dir/batch-record.html" &&
-  print a4 --print-to-pdf="$dir/a4.pdf" "file://$scratch/a4.html" &&
-  print single --print-to-pdf="$dir/record.pdf" "file://$dir/record.html" || {
+print_on "$dir/record.html" A4 "$dir/record-a4.pdf" &&
+  print_on "$dir/batch-record.html" letter "$dir/batch-record.pdf" &&
+  print_on "$dir/batch-record.html" A4 "$dir/batch-record-a4.pdf" || {
   echo "chromium failed:"
   tail -n 5 "$scratch"/*.log
   exit 1
 }
+pdftoppm -r 80 -png -singlefile "$dir/record-a4.pdf" "$dir/record"

@@ -36,32 +36,6 @@ struct Outcome {
   bool report;
 };
 
-// A reported row whose output waits until the next row shows whether the
-// two are one group. It keeps its own copy of the row's texts, which the
-// source reuses.
-class HeldBore {
- public:
-  void hold(const Bore& bore) {
-    bore_ = bore;
-    id_ = bore.row.id;
-    bore_.row.id = id_;
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-      texts_[i] = bore.row.texts[i];
-      bore_.row.texts[i] = texts_[i];
-    }
-    held_ = true;
-  }
-  bool empty() const { return !held_; }
-  Bore& bore() { return bore_; }
-  void clear() { held_ = false; }
-
- private:
-  Bore bore_{};
-  std::string id_;
-  std::array<std::string, 4> texts_;
-  bool held_ = false;
-};
-
 // Takes the rows of a source through the figures to every output, and
 // keeps the tally. What is reported of each row reaches standard output
 // before the next row is read; with a standard, when the next row has
@@ -101,13 +75,13 @@ class Pump {
         } else if (!source_.batch()) {
           return {fail(kProgram, bore.report.failure), false};
         } else {
-          refuse(bore.report.failure);
+          refuse(bore.row.id, bore.report.failure);
         }
       } else if (!source_.batch()) {
         say_at(source_.where(), why);
         return {1, false};
       } else {
-        refuse(why);
+        refuse(source_.refused_id(), why);
       }
       if (std::ferror(stdout)) break;  // finish says why
     }
@@ -150,11 +124,11 @@ class Pump {
     send();
   }
 
-  void refuse(const std::string& why) {
+  void refuse(std::string_view id, const std::string& why) {
     progress_.clear();
     tally_.refuse();
     say_at(source_.where(), why);
-    for (Output& o : outputs_) o.writer->refused(o.text, source_.line(), why);
+    for (Output& o : outputs_) o.writer->refused(o.text, source_.line(), id, why);
   }
 
   // Consecutive rows with one id are one bore.
@@ -183,8 +157,23 @@ class Pump {
     close_group();
     for (Output& o : outputs_) o.writer->end(o.text, tally_);
     send();
+    // The rest of each ending a piece at a time, so that none is held whole.
     for (Output& o : outputs_) {
-      if (o.file != nullptr && !o.file->write(o.text)) tally_.fail();
+      if (o.file == nullptr) {
+        while (o.writer->more(o.text)) send();
+      } else {
+        bool written = o.file->write(o.text);
+        for (o.text.clear(); written && o.writer->more(o.text); o.text.clear()) written = o.file->write(o.text);
+        if (!written) tally_.fail();
+      }
+      if (const std::string why = o.writer->failure(); !why.empty()) {
+        say(why);
+        tally_.fail();
+      }
+    }
+    if (!tally_.failure().empty()) {
+      say(tally_.failure());
+      tally_.fail();
     }
     if (source_.batch() && (tally_.refused() > 0 || judging())) {
       std::fflush(stdout);  // the counts follow the report, also where both streams meet
@@ -272,7 +261,7 @@ int report(const Options& options) {
     return 1;
   }
   const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr, &options.record};
-  const RunInfo run{context, source->batch(), source->name(), options.record};
+  const RunInfo run{context, source->batch(), source->name(), options.record, options.details};
   std::vector<Output> outputs;
   outputs.push_back({make_writer(options.format, run), nullptr, {}});
   if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), &files.svg, {}});

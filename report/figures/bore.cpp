@@ -139,7 +139,7 @@ ProcessCapability Tally::capability() const {
   return process_capability(individuals_, c.has_tolerance, c.low, c.high);
 }
 
-std::vector<std::string_view> Tally::beyond_limits(const ProcessCapability& capability) const {
+std::vector<std::string> Tally::beyond_limits(const ProcessCapability& capability) const {
   return values_.beyond(capability.lcl, capability.ucl);
 }
 

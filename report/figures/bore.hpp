@@ -25,6 +25,11 @@ struct RecordHeader {
   const char* operator_name = nullptr;  // nullptr when not given
   const char* part = nullptr;           // nullptr when not given
   const char* given_date = nullptr;     // --date as given, or nullptr
+  const char* customer = nullptr;       // whom the record is for
+  const char* order = nullptr;          // the customer's order
+  const char* drawing = nullptr;        // the part's drawing and its revision: "4711 rev C"
+  const char* spheres_id = nullptr;     // the sphere pair measured with
+  const char* gauge_id = nullptr;       // the depth gauge measured with
 };
 
 // What every bore of a run is measured in and held to, and whose record
@@ -65,6 +70,37 @@ struct Bore {
   bool grouped = false;
   // The verdict reported for this row: none for a group's row.
   Verdict verdict() const { return grouped ? Verdict::none : appraisal.judgement.verdict; }
+};
+
+// A reported row kept past the source's next row: the pump's, whose output
+// waits until the next row shows whether the two are one group, and a
+// record's first row of a bore, whose block waits for the bore's end. It
+// keeps its own copy of the row's texts, which the source reuses.
+class HeldBore {
+ public:
+  HeldBore() = default;
+  HeldBore(const HeldBore&) = delete;  // its bore's texts point into it
+  HeldBore& operator=(const HeldBore&) = delete;
+  void hold(const Bore& bore) {
+    bore_ = bore;
+    id_ = bore.row.id;
+    bore_.row.id = id_;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      texts_[i] = bore.row.texts[i];
+      bore_.row.texts[i] = texts_[i];
+    }
+    held_ = true;
+  }
+  bool empty() const { return !held_; }
+  Bore& bore() { return bore_; }
+  const Bore& bore() const { return bore_; }
+  void clear() { held_ = false; }
+
+ private:
+  Bore bore_{};
+  std::string id_;
+  std::array<std::string, 4> texts_;
+  bool held_ = false;
 };
 
 // Measures, describes and appraises a row; report.failure says why a bore
@@ -164,7 +200,15 @@ class Tally {
   ProcessCapability capability() const;
   // The ids of the bores beyond the capability's control limits, when the
   // ids are kept.
-  std::vector<std::string_view> beyond_limits(const ProcessCapability& capability) const;
+  std::vector<std::string> beyond_limits(const ProcessCapability& capability) const;
+  // The same one at a time, from the first after restart_beyond(), for a
+  // list too long to hold: false once none is left.
+  void restart_beyond() const { values_.restart(); }
+  bool next_beyond(const ProcessCapability& capability, std::string& id) const {
+    return values_.next_beyond(capability.lcl, capability.ucl, id);
+  }
+  // Why the ids kept may be missing ("" when none can be).
+  const std::string& failure() const { return values_.failure(); }
   bool keeps_ids() const { return keep_ids_; }
   // The bores left out of the values: they widen going in.
   std::size_t left_out() const { return left_out_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace taper {
 
@@ -47,18 +48,35 @@ ProcessCapability process_capability(const Individuals& values, bool has_toleran
   return p;
 }
 
+namespace {
+
+// A bore's record in the spill, before its id's bytes; no padding.
+struct BoreValue {
+  double value;
+  std::uint64_t id_size;
+};
+
+}  // namespace
+
 void BoreValues::add(std::string_view id, double value) {
-  ids_ += id;
-  ends_.emplace_back(ids_.size(), value);
+  const BoreValue v{value, id.size()};
+  spill_.append(&v, sizeof v);
+  spill_.append(id);
 }
 
-std::vector<std::string_view> BoreValues::beyond(double lcl, double ucl) const {
-  std::vector<std::string_view> ids;
-  std::size_t start = 0;
-  for (const auto& [end, value] : ends_) {
-    if (value > ucl || value < lcl) ids.push_back(std::string_view(ids_).substr(start, end - start));
-    start = end;
+bool BoreValues::next_beyond(double lcl, double ucl, std::string& id) const {
+  for (BoreValue v; spill_.read(&v, sizeof v);) {
+    id.clear();
+    if (v.id_size > 0 && !spill_.read(id, v.id_size)) return false;
+    if (v.value > ucl || v.value < lcl) return true;
   }
+  return false;
+}
+
+std::vector<std::string> BoreValues::beyond(double lcl, double ucl) const {
+  std::vector<std::string> ids;
+  restart();
+  for (std::string id; next_beyond(lcl, ucl, id);) ids.push_back(id);
   return ids;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/spill.hpp"
+
 namespace taper {
 
 // The mean moving range of two consecutive values over sigma, for a
@@ -63,16 +65,22 @@ ProcessCapability process_capability(const Individuals& values, bool has_toleran
 
 // Each bore's id beside its value, in file order, for the ids beyond the
 // control limits: those limits are known only at the end, so the pairs are
-// held, one per bore (never one per row: a group's mean is one).
+// kept, one per bore (never one per row: a group's mean is one), in a
+// spill, so that a batch of any length takes the memory of one.
 class BoreValues {
  public:
   void add(std::string_view id, double value);
   // The ids whose value lies above `ucl` or below `lcl`.
-  std::vector<std::string_view> beyond(double lcl, double ucl) const;
+  std::vector<std::string> beyond(double lcl, double ucl) const;
+  // The same one at a time, from the first after restart(): false once none
+  // is left. For a list too long to hold.
+  void restart() const { spill_.rewind(); }
+  bool next_beyond(double lcl, double ucl, std::string& id) const;
+  // Why ids may be missing ("" when none can be).
+  const std::string& failure() const { return spill_.failure(); }
 
  private:
-  std::string ids_;                                   // one after another
-  std::vector<std::pair<std::size_t, double>> ends_;  // each id's end in ids_, and its value
+  mutable Spill spill_;  // each value and its id's length, then the id
 };
 
 // The conventions of a type-1 study: Cg = share T / (spread s) and

@@ -39,6 +39,13 @@ const char* const kHelp =
     "      --date=DATE      the record's date, ISO 8601: YYYY-MM-DD or\n"
     "                       YYYY-MM-DDThh:mm[:ss][Z|+hh:mm|-hh:mm] (the HTML\n"
     "                       record's default SOURCE_DATE_EPOCH or now)\n"
+    "      --customer=NAME, --order=TEXT, --drawing=TEXT (such as \"4711 rev C\"),\n"
+    "      --spheres-id=TEXT, --gauge-id=TEXT\n"
+    "                       whom the record is for, the order, the part's drawing\n"
+    "                       and the instruments, in the record's header\n"
+    "      --details=WHICH  which bores of a batch the record shows in full: all,\n"
+    "                       failing (the default: those that do not conform or are\n"
+    "                       in doubt) or none\n"
     "\n"
     "The uncertainty of the angle, by first-order propagation:\n"
     "      --u-depth=U      standard uncertainty of one depth reading\n"
@@ -114,6 +121,12 @@ enum : int {
   kStudySpread,
   kConeLength,
   kListToleranceGrades,
+  kCustomer,
+  kOrder,
+  kDrawing,
+  kSpheresId,
+  kGaugeId,
+  kDetails,
 };
 
 constexpr option kLongOptions[] = {
@@ -141,6 +154,12 @@ constexpr option kLongOptions[] = {
     {"study-spread", required_argument, nullptr, kStudySpread},
     {"cone-length", required_argument, nullptr, kConeLength},
     {"list-tolerance-grades", no_argument, nullptr, kListToleranceGrades},
+    {"customer", required_argument, nullptr, kCustomer},
+    {"order", required_argument, nullptr, kOrder},
+    {"drawing", required_argument, nullptr, kDrawing},
+    {"spheres-id", required_argument, nullptr, kSpheresId},
+    {"gauge-id", required_argument, nullptr, kGaugeId},
+    {"details", required_argument, nullptr, kDetails},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -157,6 +176,8 @@ constexpr Choice<Format> kFormats[] = {
     {"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}, {"html", Format::html}};
 constexpr Choice<const Unit*> kUnits[] = {{"in", &kInch}, {"mm", &kMillimetre}};
 constexpr Choice<bool> kStudies[] = {{"type1", true}};
+constexpr Choice<Details> kDetailChoices[] = {
+    {"all", Details::all}, {"failing", Details::failing}, {"none", Details::none}};
 
 // The value named `text`, or an error that lists the names: "invalid WHAT
 // 'x' (choose a, b or c)".
@@ -437,6 +458,12 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
     case 'b': o.batch = value; return true;
     case kOperator: o.record.operator_name = value; return true;
     case kPart: o.record.part = value; return true;
+    case kCustomer: o.record.customer = value; return true;
+    case kOrder: o.record.order = value; return true;
+    case kDrawing: o.record.drawing = value; return true;
+    case kSpheresId: o.record.spheres_id = value; return true;
+    case kGaugeId: o.record.gauge_id = value; return true;
+    case kDetails: return choose<Details>("--details", value, kDetailChoices, o.details, error);
     case kDate:
       if (!is_iso_date(value)) {
         error = "invalid --date " + quoted(value) + " (ISO 8601, such as 2026-12-22T14:05:00Z)";

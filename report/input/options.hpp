@@ -22,6 +22,7 @@ struct Options {
   const char* output = nullptr;      // the report's file instead of standard output
   const char* summary = nullptr;     // the batch's summary, one JSON object, into this file
   RecordHeader record;               // who, what and when; the date from --date, SOURCE_DATE_EPOCH or now
+  Details details = Details::failing;  // the bores of a batch's record shown in full
   Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
   bool type1 = false;                           // a type-1 study on a master, with these conventions
   Study study;

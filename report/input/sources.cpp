@@ -194,6 +194,7 @@ class BatchSource final : public Source {
   BatchSource& operator=(const BatchSource&) = delete;
 
   Step next(Row& row, std::string& why) override {
+    refused_id_ = {};
     for (;;) {
       const CsvReader::Status s = reader_.next();
       if (s == CsvReader::Status::end) return Step::end;
@@ -214,6 +215,7 @@ class BatchSource final : public Source {
   bool batch() const override { return true; }
   std::string where() const override { return name_ + ":" + std::to_string(reader_.line()); }
   std::size_t line() const override { return reader_.line(); }
+  std::string_view refused_id() const override { return refused_id_; }
   std::uint64_t consumed() const override { return reader_.consumed(); }
   std::uint64_t size() const override { return size_; }
   std::string_view name() const override { return name_; }
@@ -236,7 +238,10 @@ class BatchSource final : public Source {
       if (why.empty()) why = refusal(readings[i], reader_.field(first + i), kPrompts[i].diameter);
     }
     if (may_be_header && !any_number) return Step::end;  // a header names the fields
-    if (!why.empty()) return Step::refused;
+    if (!why.empty()) {
+      if (fields == 5) refused_id_ = reader_.field(0);
+      return Step::refused;
+    }
     line_id_ = fields == 4 ? std::to_string(reader_.line()) : "";
     row = {fields == 4 ? std::string_view(line_id_) : reader_.field(0), reader_.line(),
            {readings[0].value, readings[1].value, readings[2].value, readings[3].value}};
@@ -250,6 +255,7 @@ class BatchSource final : public Source {
   CsvReader reader_;
   const std::uint64_t size_;
   std::string line_id_;          // the id of a row that has none: its line
+  std::string_view refused_id_;  // the id of the row just refused
   bool header_allowed_ = true;  // the first row may be a header
 };
 

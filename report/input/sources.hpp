@@ -50,6 +50,9 @@ class Source {
   virtual std::string where() const = 0;
   // The line the last row started on.
   virtual std::size_t line() const { return 0; }
+  // The id of the last row refused, where it has one; "" where not. It
+  // lives until the next call of next().
+  virtual std::string_view refused_id() const { return {}; }
   // The input's bytes taken so far, and its size when known, for the
   // progress line.
   virtual std::uint64_t consumed() const { return 0; }

@@ -83,7 +83,7 @@ TEST(BoreValues, IdsBeyondTheLimits) {
     double value;
   } kBores[] = {{"A", 0}, {"", 11}, {"C,\"3\"", -10}, {"D", -10.5}, {"E", 10}, {"F", 12}};
   for (const auto& b : kBores) values.add(b.id, b.value);
-  const std::vector<std::string_view> beyond = values.beyond(-10, 10);  // a value on a limit is within
+  const std::vector<std::string> beyond = values.beyond(-10, 10);  // a value on a limit is within
   ASSERT_EQ(beyond.size(), 3u);
   EXPECT_EQ(beyond[0], "");
   EXPECT_EQ(beyond[1], "D");

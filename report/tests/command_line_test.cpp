@@ -46,6 +46,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--standard=Morse 2|--tolerance=5:1",
        "invalid --tolerance '5:1' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},
       {__LINE__, "--date=2026-1-1", "invalid --date '2026-1-1' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
+      {__LINE__, "--details=failed", "invalid --details 'failed' (choose all, failing or none)"},
+      {__LINE__, "--customer", "option '--customer' requires an argument"},
       {__LINE__, "0.6|1.7|0.675", "expected 4 readings (D1 H1 D2 H2), not 3"},
       {__LINE__, "--batch=x.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --batch"},
       {__LINE__, "--standard=Mores 2", "unknown standard 'Mores 2' (did you mean 'Morse 2'?)"},
@@ -148,6 +150,26 @@ TEST(CommandLine, AGradeAndAStudyResolved) {
   EXPECT_EQ(p.options.study.share, 0.2);
   EXPECT_EQ(p.options.study.spread, 6);
   EXPECT_STREQ(p.options.summary, "s.json");
+}
+
+// Whom the record is for, what it was measured with, and which bores a
+// batch's record shows in full.
+TEST(CommandLine, TheRecordsFields) {
+  const ParsedOptions given = parsed(
+      "--customer=Acme|--order=PO 1|--drawing=4711 rev C|--spheres-id=SP-3|--gauge-id=DG-12|--details=none");
+  ASSERT_EQ(given.error, "");
+  const RecordHeader& h = given.options.record;
+  EXPECT_STREQ(h.customer, "Acme");
+  EXPECT_STREQ(h.order, "PO 1");
+  EXPECT_STREQ(h.drawing, "4711 rev C");
+  EXPECT_STREQ(h.spheres_id, "SP-3");
+  EXPECT_STREQ(h.gauge_id, "DG-12");
+  EXPECT_EQ(given.options.details, Details::none);
+  const ParsedOptions none = parsed("0.6|1.7|0.675|0.16");
+  EXPECT_EQ(none.options.record.customer, nullptr);
+  EXPECT_EQ(none.options.record.drawing, nullptr);
+  EXPECT_EQ(none.options.details, Details::failing);
+  EXPECT_EQ(parsed("--details=all").options.details, Details::all);
 }
 
 TEST(CommandLine, HelpVersionAndTheListNeedNoReadings) {

@@ -46,11 +46,14 @@ TEST(Escaping, BatchRecordAndRunChartStayWellFormed) {
   EXPECT_EQ(page.texts("//h:title"), std::vector<std::string>{"Inspection record of " + batch + ": taper-report"});
   EXPECT_TRUE(holds(page.texts("//h:dl[@class='header']/h:dd"), "Brown & Sharpe 1"));
   EXPECT_EQ(page.texts("//h:tr[h:th='Batch']/h:td"), std::vector<std::string>{batch});
-  EXPECT_EQ(page.texts("//h:ul[@class='refused']/h:li"), std::vector<std::string>{"Line 4: '<x&\"'>' is not a number"});
+  EXPECT_EQ(page.texts("//h:ul[@class='refused']/h:li"),
+            std::vector<std::string>{"Line 4, id B: '<x&\"'>' is not a number"});
   EXPECT_EQ(page.texts("//h:table[@class='bores']//h:tr[@class='group']/h:td[1]"), std::vector<std::string>{kMarks});
+  // The group is one bore: its block, and the section of its first reading.
   const std::vector<std::string> headings = page.texts("//h:h2");
-  EXPECT_TRUE(holds(headings, "Bore " + kMarks + " (line 3)"));
-  EXPECT_TRUE(holds(headings, "Group " + kMarks + ": 2 readings of one bore"));
+  EXPECT_TRUE(holds(headings, "Group " + kMarks + ": 2 readings of one bore (lines 2\u20133)"));
+  EXPECT_TRUE(holds(page.texts("//svg:text"),
+                    "Bore " + kMarks + ". Readings in in; drawn 1 in = 200 user units. taper-report " TAPER_VERSION));
   EXPECT_TRUE(holds(page.texts("//h:h3"), "Against Brown & Sharpe 1"));
   EXPECT_TRUE(holds(page.texts("//svg:text"), "Run chart: included angle against Brown & Sharpe 1"));
 

@@ -40,12 +40,15 @@ class Feed {
     return *this;
   }
   Feed& refused(std::size_t line, std::string_view why) {
-    writer_->refused(out_, line, why);
+    writer_->refused(out_, line, "", why);
     return *this;
   }
-  // Everything written, the writer's end included.
+  // Everything written, the writer's end included, and the pieces that
+  // follow it.
   std::string end(const Tally& tally = {}) {
     writer_->end(out_, tally);
+    while (writer_->more(out_)) {
+    }
     return out_;
   }
 

@@ -7,6 +7,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -175,6 +176,123 @@ TEST(RunChart, OnePointPerBoreTitledWithItsId) {
   EXPECT_EQ(svg.numbers("//svg:line[@class='limit']", {"y1"}).size(), 2u);
   // Every point's verdict in words, too.
   EXPECT_NE(titles[0].find(", "), std::string::npos);
+}
+
+// A chart of `ids` in file order, rows with one id after another being a
+// group; the bores whose index is in `off` lie 60" off Morse 2, outside a
+// tolerance of 30".
+std::string chart_of(const std::vector<std::string>& ids, const std::vector<std::size_t>& off = {}) {
+  static Criteria criteria = [] {
+    Criteria c = default_criteria(kInch);
+    c.standard = find_standard("Morse 2");
+    c.has_tolerance = true;
+    c.low = -30;
+    c.high = 30;
+    return c;
+  }();
+  const Context context{kInch, criteria};
+  RunChart chart;
+  Group group;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const bool far = std::find(off.begin(), off.end(), i) != off.end();
+    const Bore bore = bore_of(ids[i], {0.600, far ? 1.7069 : 1.6982, 0.675, 0.1588}, context, i + 2);
+    if (group.size() > 0 && group.id() != ids[i]) {
+      if (group.size() > 1) chart.add(group, context);
+      group.clear();
+    }
+    group.add(bore, context);
+    chart.add(bore, context);
+  }
+  if (group.size() > 1) chart.add(group, context);
+  return chart.svg(context);
+}
+
+// The axis names every bore when the ids fit side by side, else every
+// n-th and each that does not conform or is in doubt; no two names share a
+// place.
+TEST(RunChart, TheAxisNamesTheBores) {
+  std::vector<std::string> few, many;
+  const auto name = [](const char* stem, int i) {
+    std::string text = stem;  // appended: GCC 12 warns falsely of a literal + a string
+    return text += std::to_string(i);
+  };
+  for (int i = 1; i <= 20; ++i) few.push_back(name("S", i));
+  for (int i = 1; i <= 300; ++i) many.push_back(name("bore-", i));
+  {
+    const Svg svg(chart_of(few));
+    ASSERT_TRUE(svg.parsed());
+    EXPECT_EQ(svg.texts("//svg:text[@class='id']"), few);
+  }
+  const std::vector<std::size_t> off = {17, 18, 150, 299};
+  const Svg svg(chart_of(many, off));
+  ASSERT_TRUE(svg.parsed());
+  const std::vector<std::string> named = svg.texts("//svg:text[@class='id']");
+  for (const std::size_t i : off) {
+    EXPECT_NE(std::find(named.begin(), named.end(), many[i]), named.end()) << many[i];
+  }
+  const std::size_t every = (many.size() + RunChart::labels_that_fit() - 1) / RunChart::labels_that_fit();
+  std::size_t regular = 0;
+  for (std::size_t i = 0; i < many.size(); i += every) {
+    regular += std::find(named.begin(), named.end(), many[i]) != named.end();
+  }
+  EXPECT_GE(regular, many.size() / every - off.size());  // a name that does not conform may take a place
+  EXPECT_LE(named.size(), RunChart::labels_that_fit() + off.size());
+  std::vector<double> xs;
+  for (const auto& x : svg.numbers("//svg:text[@class='id']", {"x"})) xs.push_back(x[0]);
+  for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i] - xs[i - 1], 13.0) << named[i];
+}
+
+// A group's readings stand on its band beside their mean; a reading has no
+// verdict of its own, the mean has the group's.
+TEST(RunChart, AGroupStandsTogetherWithItsMean) {
+  const Svg svg(chart_of({"A1", "A2", "A2", "A2", "A3"}, {1, 2, 3}));
+  ASSERT_TRUE(svg.parsed());
+  const auto bands = svg.numbers("//svg:rect[@class='band']", {"x", "width"});
+  ASSERT_EQ(bands.size(), 1u);
+  const auto readings = svg.numbers("//svg:g[@class='reading']/svg:line[1]", {"x1"});
+  const auto mean = svg.numbers("//svg:g[@class='group']/svg:line[1]", {"x1"});
+  ASSERT_EQ(readings.size(), 3u);
+  ASSERT_EQ(mean.size(), 1u);
+  for (const auto& x : readings) {
+    EXPECT_GT(x[0], bands[0][0]);
+    EXPECT_LT(x[0], mean[0][0]);  // the mean to their right
+  }
+  EXPECT_LT(mean[0][0], bands[0][0] + bands[0][1]);
+  const std::vector<std::string> titles = svg.texts("//svg:g[@class='reading']/svg:title");
+  for (const std::string& t : titles) EXPECT_EQ(t.find("conform"), std::string::npos) << t;
+  const std::vector<std::string> mean_title = svg.texts("//svg:g[@class='group']/svg:title");
+  ASSERT_EQ(mean_title.size(), 1u);
+  EXPECT_TRUE(mean_title[0].starts_with("A2: mean of 3 readings: -")) << mean_title[0];
+  EXPECT_TRUE(mean_title[0].ends_with(", does not conform")) << mean_title[0];
+}
+
+// Every drawing prints at most 480 points wide, and its type at 8.5 points
+// or more, whichever standard it is held to in either unit.
+TEST(SectionSvg, PrintsWideEnoughForItsType) {
+  for (const StandardTaper& standard : standard_tapers()) {
+    for (const bool inch : {true, false}) {
+      SCOPED_TRACE(std::string(standard.name) + (inch ? " in" : " mm"));
+      const Unit& unit = inch ? kInch : kMillimetre;
+      Criteria criteria = default_criteria(unit);
+      criteria.standard = &standard;
+      const Context context{unit, criteria};
+      const SphereReadings readings = inch ? SphereReadings{0.600, 1.6982, 0.675, 0.1588} : SphereReadings{32, 76, 40, -8};
+      const Svg svg(section_svg(bore_of("1", readings, context), context));
+      ASSERT_TRUE(svg.parsed());
+      const auto root = svg.numbers("/svg:svg", {"width", "font-size"});
+      const std::string view = svg.texts("/svg:svg/@viewBox").front();
+      const double user_width = std::strtod(view.c_str() + view.find(' ', view.find(' ') + 1), nullptr);
+      const double points = root[0][0] / user_width;  // the width is in points
+      EXPECT_LE(root[0][0], 480.05);
+      EXPECT_GE(root[0][1] * points, 8.49);
+      for (const auto& size : svg.numbers("//svg:text[@font-size]", {"font-size"})) EXPECT_GE(size[0] * points, 8.49);
+      // And the type leaves room for the bore: its walls print at least 60
+      // points (21 mm) high, not a speck beside its words.
+      const auto walls = svg.numbers("//svg:line[@class='wall']", {"y1", "y2"});
+      ASSERT_EQ(walls.size(), 2u);
+      EXPECT_GT((walls[0][1] - walls[0][0]) * points, 60);
+    }
+  }
 }
 
 // taper-report writes the drawings where it is told, and rsvg-convert

@@ -33,7 +33,7 @@ void capability_lines(std::vector<FigureLine>& lines, const ProcessCapability& p
 }
 
 // The bores beyond the control limits, by id.
-std::string beyond_text(const std::vector<std::string_view>& ids) {
+std::string beyond_text(const std::vector<std::string>& ids) {
   if (ids.empty()) return "none";
   std::string text = count_of(ids.size(), "bore: ", "bores: ");
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -56,7 +56,7 @@ std::string u_text(double u, const Unit& unit) {
 
 }  // namespace
 
-FigureBlock process_block(const Tally& tally, const Context& context, const Phrasing& ph) {
+FigureBlock process_block(const Tally& tally, const Context& context, const Phrasing& ph, bool count_only) {
   const Criteria& c = context.criteria;
   if (context.study != nullptr || c.standard == nullptr) return {};
   const ProcessCapability p = tally.capability();
@@ -84,7 +84,14 @@ FigureBlock process_block(const Tally& tally, const Context& context, const Phra
   capability_lines(lines, p, c);
   lines.push_back({"Upper control limit", seconds(p.ucl, ph.second) + " = mean + 3 \u03c3 within", p.ucl});
   lines.push_back({"Lower control limit", seconds(p.lcl, ph.second) + " = mean - 3 \u03c3 within", p.lcl});
-  if (tally.keeps_ids()) lines.push_back({"Beyond the limits", beyond_text(tally.beyond_limits(p))});
+  if (tally.keeps_ids() && count_only) {
+    std::size_t n = 0;
+    tally.restart_beyond();
+    for (std::string id; tally.next_beyond(p, id);) ++n;
+    lines.push_back({"Beyond the limits", n == 0 ? std::string("none") : count_of(n, "bore", "bores") + ", named below"});
+  } else if (tally.keeps_ids()) {
+    lines.push_back({"Beyond the limits", beyond_text(tally.beyond_limits(p))});
+  }
   if (p.indicative) lines.push_back({"Note", "fewer than 25 bores: indicative only"});
   return b;
 }

@@ -28,9 +28,11 @@ struct FigureBlock {
 };
 
 // The process over one value per bore: mean, both sigmas, Cp, Cpk, Pp, Ppk,
-// the control limits and the bores beyond them. Nothing without a standard
-// or in a study.
-FigureBlock process_block(const Tally& tally, const Context& context, const Phrasing& phrasing);
+// the control limits and the bores beyond them, by id, or with `count_only`
+// by their count (for a writer that lists them itself). Nothing without a
+// standard or in a study.
+FigureBlock process_block(const Tally& tally, const Context& context, const Phrasing& phrasing,
+                          bool count_only = false);
 
 // The type-1 study's result and its conventions; nothing outside a study.
 FigureBlock study_block(const Tally& tally, const Context& context, const Phrasing& phrasing);

@@ -57,6 +57,14 @@ std::string fixed(double x, int decimals, bool sign) {
   return text;
 }
 
+int length_decimals(const Unit& unit) {
+  int decimals = 0;
+  for (double step = unit.step; step < 0.999 && decimals < 9; step *= 10) ++decimals;
+  return decimals;
+}
+
+std::string length(double x, const Unit& unit) { return fixed(x, length_decimals(unit)) + " " + unit.name; }
+
 std::string general(double x, int digits, bool sign) {
   std::string text;
   append_format(text, sign ? "%+.*g" : "%.*g", digits, x + 0.0);

@@ -30,6 +30,13 @@ std::string plain(double x);
 // shows as zero.
 std::string fixed(double x, int decimals, bool sign = false);
 
+// The decimals of the unit's resolution step: 4 in inches, 3 in
+// millimetres. A record shows its lengths with them.
+int length_decimals(const Unit& unit);
+
+// A length with those decimals and the unit's name: "0.7000 in".
+std::string length(double x, const Unit& unit);
+
 // At most `digits` significant digits, as %g writes them.
 std::string general(double x, int digits = 6, bool sign = false);
 

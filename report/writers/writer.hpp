@@ -15,12 +15,17 @@ namespace taper {
 
 enum class Format { text, csv, json, html, svg, summary };
 
+// Which bores of a batch the record gives a block of their own: every one,
+// those that do not conform or are in doubt, or none.
+enum class Details { all, failing, none };
+
 // What every writer of a run knows from its start.
 struct RunInfo {
   const Context& context;
   bool batch;               // a file of rows, not a single bore
   std::string_view source;  // the batch's name as messages show it
   const RecordHeader& record;
+  Details details = Details::failing;
 };
 
 class Writer {
@@ -37,10 +42,12 @@ class Writer {
     (void)out;
     (void)group;
   }
-  // A refused row, after its message.
-  virtual void refused(std::string& out, std::size_t line, std::string_view why) {
+  // A refused row, after its message: its line, its id where it has one
+  // ("" where not), and why.
+  virtual void refused(std::string& out, std::size_t line, std::string_view id, std::string_view why) {
     (void)out;
     (void)line;
+    (void)id;
     (void)why;
   }
   // After the last row: a batch's summary, the record's page, the drawing.
@@ -48,6 +55,15 @@ class Writer {
     (void)out;
     (void)tally;
   }
+  // After end, the rest of a long ending a piece at a time, so that it is
+  // never held whole: false once nothing is left (and then nothing is
+  // appended).
+  virtual bool more(std::string& out) {
+    (void)out;
+    return false;
+  }
+  // Why what the writer wrote is not whole, or "" when it is.
+  virtual std::string failure() const { return {}; }
 };
 
 // The writer of a format: the only place that chooses one by its format.
