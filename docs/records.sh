@@ -9,7 +9,7 @@
 # pdftoppm is not installed or Chromium cannot start.
 #   docs/records.sh TAPER_REPORT [DIR]
 set -uo pipefail
-report=$1
+case $1 in */*) report=$(realpath "$1") ;; *) report=$1 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 dir=${2:-$here}
 browser=$(command -v chromium || command -v chromium-browser || true)
@@ -41,8 +41,10 @@ who=(--date "$date" --operator 'A. Machinist' --customer 'Acme Tools Ltd' --orde
 "$report" -f html "${who[@]}" --part 'Socket 7, Morse 2' --standard 'Morse 2' --tolerance=-10:0 \
   0.600 1.6982 0.675 0.1588 >"$dir/record.html"
 [ $? -eq 4 ] || { echo "taper-report did not give the in-doubt status 4"; exit 1; }
-"$report" --batch "$here/sockets.csv" -f html "${who[@]}" --part 'Sockets, Morse 2' --standard 'Morse 2' \
-  --tolerance=40 >"$dir/batch-record.html"
+# Run beside the batch, so that the record names it as docs/sockets.csv and
+# not by a path of the machine that made it.
+(cd "$here/.." && "$report" --batch docs/sockets.csv -f html "${who[@]}" --part 'Sockets, Morse 2' \
+  --standard 'Morse 2' --tolerance=40) >"$dir/batch-record.html"
 [ $? -eq 3 ] || { echo "taper-report did not give the status 3 of a batch with bores out of tolerance"; exit 1; }
 if ! print_on "$dir/record.html" letter "$dir/record.pdf"; then
   echo "SKIP: chromium could not start:"
