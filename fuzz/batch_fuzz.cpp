@@ -1,9 +1,11 @@
 // Any bytes as a batch file, held to a standard and a tolerance:
 // taper-report ends with status 0, 1, 3 or 4, writes one valid JSON object
 // per line for each reported row (and for each group of rows), warns at
-// most once for each reported row, under its line, and its last message
-// counts exactly the rows it reported and the verdicts: one for each bore,
-// a group or a row of none, from which the status follows.
+// most once for each reported row, under its line, and of an id seen again
+// after its group ended, and its last message counts exactly the rows it
+// reported and the verdicts: one for each bore, a group or a row of none,
+// from which the status follows. A file without a row is refused, and no
+// bore is written.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,7 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = taper::run_taper_report(6, argv);
   streams.close();
   ::close(fd);
-  const std::string_view out = streams.out(), err = streams.err();
+  const std::string_view out = streams.out();
+  // The messages but those of an id seen again, which any batch may hold.
+  std::string messages;
+  const std::string_view all = streams.err();
+  for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
+    end = all.find('\n', start);
+    const std::string_view line = all.substr(start, end == std::string_view::npos ? end : end - start + 1);
+    if (!line.ends_with("; reported as another bore\n")) messages += line;
+  }
+  const std::string_view err = messages;
+  if (err.starts_with("taper-report: " + path + ": no rows\n")) {
+    if (status != 1 || !out.empty()) std::abort();
+    return 0;
+  }
   std::size_t lines = 0, verdicts[3] = {};  // conform, do not conform, in doubt
   for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
     end = out.find('\n', start);

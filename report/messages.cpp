@@ -46,4 +46,21 @@ void cannot(const char* verb, const char* path) {
   line(std::string("cannot ") + verb + " " + quoted(path) + ": " + why);
 }
 
+std::string dialect_advice(char given_delimiter, bool given_decimal_comma, char delimiter, bool decimal_comma) {
+  const auto separator = [](char d) { return d == '\t' ? std::string("tabs") : std::string("'") + d + "'"; };
+  const auto option = [](char d) { return d == '\t' ? std::string("tab") : std::string("'") + d + "'"; };
+  if (delimiter == given_delimiter) {
+    return decimal_comma ? "readings have a decimal comma: use --decimal-comma"
+                         : "readings have a decimal point: leave out --decimal-comma";
+  }
+  std::string advice = "fields are separated by " + separator(delimiter) + ": use --delimiter=" + option(delimiter);
+  if (decimal_comma != given_decimal_comma) advice += decimal_comma ? " and --decimal-comma" : " without --decimal-comma";
+  return advice;
+}
+
+void id_seen_again(std::string_view where, std::string_view id, std::size_t line) {
+  say_at(where, "id \"" + printable(id, 200) + "\" was already reported at line " + std::to_string(line) +
+                    "; reported as another bore");
+}
+
 }  // namespace taper

@@ -3,6 +3,8 @@
 #ifndef REPORT_MESSAGES_HPP
 #define REPORT_MESSAGES_HPP
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace taper {
@@ -24,6 +26,16 @@ void usage_error(std::string_view text);
 
 // Why `path` could not be opened or written, from errno.
 void cannot(const char* verb, const char* path);
+
+// What a batch's refused row needs to read, when a delimiter or a decimal
+// separator other than those given reads it: "fields are separated by ';':
+// use --delimiter=';' and --decimal-comma", "readings have a decimal comma:
+// use --decimal-comma".
+std::string dialect_advice(char given_delimiter, bool given_decimal_comma, char delimiter, bool decimal_comma);
+
+// "WHERE: id "A5" was already reported at line 12; reported as another
+// bore": an id seen again after its group ended.
+void id_seen_again(std::string_view where, std::string_view id, std::size_t line);
 
 }  // namespace taper
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "report/input/options.hpp"
@@ -39,9 +40,10 @@ struct Outcome {
 // Takes the rows of a source through the figures to every output, and
 // keeps the tally. What is reported of each row reaches standard output
 // before the next row is read; with a standard, when the next row has
-// shown whether the two are one group, whose rows leave the verdict to it.
-// Of a batch only the current group of repeated readings and one row are
-// held, beside what a writer keeps for its end.
+// shown whether the two are one group, whose rows leave the verdict to it
+// (a session's rows are said at once). Of a batch only the current group of
+// repeated readings and one row are held, beside what a writer keeps for
+// its end, and the ids of the groups that have ended.
 class Pump {
  public:
   // With keep_ids, the tally holds each bore's id for the ids beyond the
@@ -51,7 +53,7 @@ class Pump {
         outputs_(outputs),
         context_(context),
         progress_(progress),
-        hold_(context.criteria.standard != nullptr && context.study == nullptr),
+        hold_(context.criteria.standard != nullptr && context.study == nullptr && !source.interactive()),
         tally_(context, keep_ids) {}
 
   Outcome run() {
@@ -100,6 +102,8 @@ class Pump {
     if (bore.row.id != group_.id() || context_.study != nullptr) {
       release();  // the last row of the group that ends here
       close_group();
+      if (source_.batch() && context_.study == nullptr) warn_if_ended(bore.row.id);
+      group_line_ = bore.row.line;
     }
     tally_.add(bore);
     group_.add(bore, context_);
@@ -137,7 +141,18 @@ class Pump {
       for (Output& o : outputs_) o.writer->group(o.text, group_);
     }
     tally_.close(group_, context_);
+    if (group_.size() > 0 && source_.batch()) ended_.try_emplace(group_.id(), Ended{group_line_, false});
     group_.clear();
+  }
+
+  // An id that starts a group after an earlier group of it ended is
+  // another bore under the same id, which may be a typo: said once per id.
+  void warn_if_ended(std::string_view id) {
+    const auto earlier = ended_.find(std::string(id));
+    if (earlier == ended_.end() || earlier->second.warned) return;
+    earlier->second.warned = true;
+    progress_.clear();
+    id_seen_again(source_.where(), id, earlier->second.line);
   }
 
   // Writes what standard output's writer has written so far.
@@ -211,6 +226,14 @@ class Pump {
   Tally tally_;
   Group group_;
   HeldBore held_;
+  std::size_t group_line_ = 0;  // where the current group's first row is
+  // The id of each group that has ended, with the line of its first row.
+  // It grows with the batch's distinct ids, some tens of bytes each.
+  struct Ended {
+    std::size_t line;
+    bool warned;
+  };
+  std::unordered_map<std::string, Ended> ended_;
 };
 
 // The files that the run writes, opened before the first prompt so that a
@@ -266,7 +289,7 @@ int report(const Options& options) {
   outputs.push_back({make_writer(options.format, run), nullptr, {}});
   if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), &files.svg, {}});
   if (options.summary != nullptr) outputs.push_back({make_writer(Format::summary, run), &files.summary, {}});
-  Progress progress(!options.quiet && source->batch(), source->size());
+  Progress progress(!options.quiet && options.batch != nullptr, source->size());
   // The text and the record of a batch end with its summary, as the summary's file does; a
   // study names no bores.
   const bool summary = options.summary != nullptr ||
@@ -301,6 +324,10 @@ int run_taper_report(int argc, char** argv) {
       return finish(kProgram, 0);
     case Options::Mode::report:
       break;
+  }
+  if (options.session != nullptr && ::isatty(STDIN_FILENO) != 1) {
+    usage_error("--session reads the readings at a terminal; for a file of them use --batch");
+    return 2;
   }
   return report(options);
 }

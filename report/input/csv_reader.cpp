@@ -3,20 +3,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace taper {
 
-bool CsvReader::refill() {
-  if (output_ != nullptr) std::fflush(output_);
+ssize_t CsvReader::read_at(std::size_t at) {
   ssize_t got;
   do {
-    got = ::read(fd_, buffer_, sizeof buffer_);
+    got = ::read(fd_, buffer_ + at, sizeof buffer_ - at);
   } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+bool CsvReader::refill() {
+  if (fd_ < 0) return false;  // a text in memory is all there from the start
+  if (output_ != nullptr) std::fflush(output_);
+  const bool start = read_ == 0;
+  ssize_t got = read_at(0);
+  std::size_t filled = got > 0 ? static_cast<std::size_t>(got) : 0;
+  // A pipe may give the first bytes one by one: while they may begin a
+  // byte-order mark, read on until it can be told from text.
+  static constexpr char kMark[] = "\xef\xbb\xbf";
+  while (start && got > 0 && filled < 3 && std::memcmp(buffer_, kMark, filled) == 0 &&
+         (got = read_at(filled)) > 0) {
+    filled += static_cast<std::size_t>(got);
+  }
   if (got < 0) failure_ = errno;
-  if (got > 0) read_ += static_cast<std::uint64_t>(got);
+  read_ += filled;
   next_ = buffer_;
-  end_ = buffer_ + (got > 0 ? got : 0);
-  return got > 0;
+  end_ = buffer_ + filled;
+  if (start && filled >= 3 && std::memcmp(buffer_, kMark, 3) == 0) {
+    next_ += 3;
+    if (next_ == end_) return refill();  // the mark alone, so far
+  }
+  return next_ != end_;
 }
 
 bool CsvReader::at_line_end(int c) {
@@ -45,7 +65,7 @@ CsvReader::Status CsvReader::next() {
       continue;
     }
     enum { field_start, plain, quoted, after_quote } state = field_start;
-    bool any_quoted = false;
+    any_quoted_ = false;
     for (;; c = get()) {
       if (text_.size() > kMaxRecord) {
         if (c != EOF && !at_line_end(c)) skip_line();
@@ -66,13 +86,13 @@ CsvReader::Status CsvReader::next() {
         continue;
       }
       if (c == EOF || at_line_end(c)) break;
-      if (c == ',') {
+      if (c == delimiter_) {
         text_ += '\0';
         starts_.push_back(text_.size());
         state = field_start;
       } else if (state == field_start && c == '"') {
         state = quoted;
-        any_quoted = true;
+        any_quoted_ = true;
       } else if (state == after_quote) {
         if (c != ' ' && c != '\t') {
           skip_line();
@@ -86,7 +106,7 @@ CsvReader::Status CsvReader::next() {
     text_ += '\0';
     if (failure_ != 0) return Status::read_error;
     // A line of blanks alone is a blank line too.
-    if (starts_.size() == 1 && !any_quoted && text_.find_first_not_of(" \t\r\f\v", 0) == text_.size() - 1) continue;
+    if (starts_.size() == 1 && !any_quoted_ && text_.find_first_not_of(" \t\r\f\v", 0) == text_.size() - 1) continue;
     return Status::record;
   }
 }

@@ -5,16 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace taper {
 
-// Records as RFC 4180 has them: fields separated by commas, a field in
-// double quotes may hold commas, line breaks and doubled quotes, and lines
-// end with LF or CR LF. Blank lines and lines that begin with '#' are
-// skipped. A record is known by the line it starts on.
+// Records as RFC 4180 has them: fields separated by commas (or the
+// delimiter given), a field in double quotes may hold delimiters, line
+// breaks and doubled quotes, and lines end with LF or CR LF. A UTF-8
+// byte-order mark at the start of the file is skipped, blank lines and lines
+// that begin with '#' too. A record is known by the line it starts on.
 class CsvReader {
  public:
   enum class Status {
@@ -32,7 +34,14 @@ class CsvReader {
   // Reads the file open at `fd`. Before it waits for more input it flushes
   // `output`, when given, so that what is reported of the rows read so far
   // reaches its reader first.
-  explicit CsvReader(int fd, std::FILE* output = nullptr) : fd_(fd), output_(output) {}
+  explicit CsvReader(int fd, std::FILE* output = nullptr, char delimiter = ',')
+      : fd_(fd), output_(output), delimiter_(delimiter) {}
+
+  // Reads a text held in memory, which must outlive the reader: a line
+  // read again with another delimiter.
+  CsvReader(std::string_view text, char delimiter)
+      : fd_(-1), output_(nullptr), delimiter_(delimiter), read_(text.size()), next_(text.data()),
+        end_(text.data() + text.size()) {}
 
   // Reads the next record, or says why there is none.
   Status next();
@@ -43,6 +52,8 @@ class CsvReader {
   // Why the file could not be read (an errno), after Status::read_error.
   int failure() const { return failure_; }
   std::size_t size() const { return starts_.size(); }
+  // A field of the record was in quotes: its text is not the line's bytes.
+  bool quoted() const { return any_quoted_; }
   // The text of field i of the record (which may hold any byte, NUL too).
   std::string_view field(std::size_t i) const {
     const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size() - 1;
@@ -59,11 +70,13 @@ class CsvReader {
     return static_cast<unsigned char>(*next_);
   }
   bool refill();
+  ssize_t read_at(std::size_t at);  // one read into buffer_ + at, again after EINTR
   bool at_line_end(int c);  // consumes the LF of a CR LF
   void skip_line();
 
-  int fd_;
+  int fd_;  // -1 for a text in memory
   std::FILE* output_;
+  char delimiter_;
   int failure_ = 0;  // errno of a read that failed, or 0
   std::uint64_t read_ = 0;  // bytes read from the file
   char buffer_[64 * 1024];
@@ -73,6 +86,7 @@ class CsvReader {
   std::size_t record_line_ = 0;
   std::string text_;                // the fields, each ended by a NUL
   std::vector<std::size_t> starts_;  // where each field begins in text_
+  bool any_quoted_ = false;
 };
 
 }  // namespace taper

@@ -18,6 +18,9 @@ namespace taper {
 
 const char* const kHelp =
     "Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"
+    "  or:  taper-report [OPTION]... --spheres=D1,D2 [H1 H2]\n"
+    "  or:  taper-report [OPTION]... --batch=FILE\n"
+    "  or:  taper-report [OPTION]... --session=FILE\n"
     "Measure a female taper with two precision spheres and report it in full.\n"
     "\n"
     "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
@@ -29,6 +32,13 @@ const char* const kHelp =
     "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
     "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
     "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2\n"
+    "      --delimiter=SEP  the batch's fields are separated by SEP: , (the\n"
+    "                       default), ; or tab\n"
+    "      --decimal-comma  the batch's readings write 0,600 for 0.6\n"
+    "      --session=FILE   measure bore after bore at the terminal: each bore's\n"
+    "                       row is appended to the CSV file FILE as it is read\n"
+    "      --spheres=D1,D2  the calibrated sphere diameters for the whole run;\n"
+    "                       a reading is then the two depths alone, H1 H2\n"
     "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
     "                       printable inspection record); with csv, json or html\n"
     "                       the title and prompts go to standard error\n"
@@ -39,10 +49,12 @@ const char* const kHelp =
     "      --date=DATE      the record's date, ISO 8601: YYYY-MM-DD or\n"
     "                       YYYY-MM-DDThh:mm[:ss][Z|+hh:mm|-hh:mm] (the HTML\n"
     "                       record's default SOURCE_DATE_EPOCH or now)\n"
-    "      --customer=NAME, --order=TEXT, --drawing=TEXT (such as \"4711 rev C\"),\n"
+    "      --customer=NAME, --order=TEXT, --drawing=TEXT (such as \"4711 rev C\")\n"
+    "                       whom the record is for, the order and the part's\n"
+    "                       drawing, in the record's header\n"
     "      --spheres-id=TEXT, --gauge-id=TEXT\n"
-    "                       whom the record is for, the order, the part's drawing\n"
-    "                       and the instruments, in the record's header\n"
+    "                       the pair of spheres and the depth gauge measured with,\n"
+    "                       for the record (every format)\n"
     "      --details=WHICH  which bores of a batch the record shows in full: all,\n"
     "                       failing (the default: those that do not conform or are\n"
     "                       in doubt) or none\n"
@@ -127,6 +139,10 @@ enum : int {
   kSpheresId,
   kGaugeId,
   kDetails,
+  kSpheres,
+  kSession,
+  kDelimiter,
+  kDecimalComma,
 };
 
 constexpr option kLongOptions[] = {
@@ -160,6 +176,10 @@ constexpr option kLongOptions[] = {
     {"spheres-id", required_argument, nullptr, kSpheresId},
     {"gauge-id", required_argument, nullptr, kGaugeId},
     {"details", required_argument, nullptr, kDetails},
+    {"spheres", required_argument, nullptr, kSpheres},
+    {"session", required_argument, nullptr, kSession},
+    {"delimiter", required_argument, nullptr, kDelimiter},
+    {"decimal-comma", no_argument, nullptr, kDecimalComma},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -178,6 +198,7 @@ constexpr Choice<const Unit*> kUnits[] = {{"in", &kInch}, {"mm", &kMillimetre}};
 constexpr Choice<bool> kStudies[] = {{"type1", true}};
 constexpr Choice<Details> kDetailChoices[] = {
     {"all", Details::all}, {"failing", Details::failing}, {"none", Details::none}};
+constexpr Choice<char> kDelimiters[] = {{",", ','}, {";", ';'}, {"tab", '\t'}};
 
 // The value named `text`, or an error that lists the names: "invalid WHAT
 // 'x' (choose a, b or c)".
@@ -201,9 +222,10 @@ bool choose(const char* what, std::string_view text, std::span<const Choice<T>> 
 // gives the instruments' defaults) or waits for the whole command line.
 struct Given {
   const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr, *coverage = nullptr,
-             *standard = nullptr, *tolerance = nullptr, *cone_length = nullptr;
+             *standard = nullptr, *tolerance = nullptr, *cone_length = nullptr, *spheres = nullptr;
   const char *reference = nullptr, *share = nullptr, *spread = nullptr;
   bool help = false, version = false, list_standards = false, list_tolerance_grades = false;
+  bool format = false, delimiter = false;  // given at all, even as the default
 };
 
 // The number that the digits text[at, at + count) write.
@@ -464,6 +486,14 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
     case kSpheresId: o.record.spheres_id = value; return true;
     case kGaugeId: o.record.gauge_id = value; return true;
     case kDetails: return choose<Details>("--details", value, kDetailChoices, o.details, error);
+    case kSpheres: given.spheres = value; return true;
+    case kSession: o.session = value; return true;
+    case kDecimalComma: o.decimal_comma = true; return true;
+    case kDelimiter:
+      given.delimiter = true;
+      if (choose<char>("--delimiter", value, kDelimiters, o.delimiter, error)) return true;
+      error = "invalid --delimiter " + quoted(value) + " (choose ',', ';' or tab)";
+      return false;
     case kDate:
       if (!is_iso_date(value)) {
         error = "invalid --date " + quoted(value) + " (ISO 8601, such as 2026-12-22T14:05:00Z)";
@@ -472,7 +502,9 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
       o.record.date = value;
       o.record.given_date = value;
       return true;
-    case 'f': return choose<Format>("format", value, kFormats, o.format, error);
+    case 'f':
+      given.format = true;
+      return choose<Format>("format", value, kFormats, o.format, error);
     case 'u': return choose<const Unit*>("unit", value, kUnits, o.unit, error);
     case ':':
       error = "option " + quoted(refused(argv, std::strncmp(argv[optind - 1], "--", 2) == 0)) + " requires an argument";
@@ -553,12 +585,57 @@ bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::st
   return true;
 }
 
-// The operands: none, or the four readings, and not with --batch.
+// --spheres=D1,D2: the two diameters, each a reading greater than 0.
+bool spheres_of(const char* text, Options& o, std::string& error) {
+  std::string_view rest = text;
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view diameter = rest.substr(0, comma);
+    const Reading reading = parse_reading(diameter);
+    if (reading.kind != ReadingKind::number || !(reading.value > 0)) break;
+    o.spheres.push_back(reading.value);
+    o.sphere_texts.push_back(trim_blanks(diameter));
+    if (comma == std::string_view::npos) {
+      if (o.spheres.size() == 2) return true;
+      break;
+    }
+    rest.remove_prefix(comma + 1);
+  }
+  o.spheres.clear();
+  o.sphere_texts.clear();
+  error = "invalid --spheres " + quoted(text) + " (the two sphere diameters D1,D2, small first, each greater than 0)";
+  return false;
+}
+
+// The operands: none, or the readings (four, or two depths with
+// --spheres), and not with --batch or --session.
 bool check_operands(const Options& o, std::string& error) {
+  const std::size_t expected = o.spheres.empty() ? 4 : 2;
   if (o.batch != nullptr && !o.readings.empty()) {
     error = "readings as arguments cannot go with --batch";
-  } else if (!o.readings.empty() && o.readings.size() != 4) {
-    error = "expected 4 readings (D1 H1 D2 H2), not " + std::to_string(o.readings.size());
+  } else if (o.session != nullptr && !o.readings.empty()) {
+    error = "readings as arguments cannot go with --session";
+  } else if (!o.readings.empty() && o.readings.size() != expected) {
+    error = o.spheres.empty() ? "expected 4 readings (D1 H1 D2 H2), not " + std::to_string(o.readings.size())
+                              : "expected 2 readings (H1 H2) with --spheres, not " + std::to_string(o.readings.size());
+  }
+  return error.empty();
+}
+
+// What the input's options say of each other: a session is its own input
+// and output; a delimiter and a decimal comma describe a batch file.
+bool check_input(const Options& o, const Given& given, std::string& error) {
+  if (o.session != nullptr) {
+    const char* other = o.batch != nullptr ? "--batch"
+                        : given.format     ? "--format"
+                        : o.output != nullptr ? "--output"
+                        : o.svg != nullptr    ? "--svg"
+                                              : nullptr;
+    if (other != nullptr) error = std::string("--session cannot go with ") + other;
+  } else if (o.batch == nullptr && given.delimiter) {
+    error = "--delimiter needs --batch";
+  } else if (o.batch == nullptr && o.decimal_comma) {
+    error = "--decimal-comma needs --batch";
   }
   return error.empty();
 }
@@ -590,6 +667,9 @@ ParsedOptions parse_options(int argc, char** argv) {
   if (!resolve_study(given, o, parsed.error)) return parsed;
   if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;
   if (!resolve_tolerance(given, *o.unit, o.type1, o.criteria, parsed.error)) return parsed;
+  if (given.spheres != nullptr && !spheres_of(given.spheres, o, parsed.error)) return parsed;
+  if (!check_input(o, given, parsed.error)) return parsed;
+  if (o.session != nullptr) o.format = Format::session;
   check_operands(o, parsed.error);
   return parsed;
 }

@@ -61,4 +61,13 @@ Reading parse_reading(std::string_view text) {
   return {ReadingKind::number, value};
 }
 
+Reading parse_reading(std::string_view text, bool decimal_comma) {
+  if (!decimal_comma) return parse_reading(text);
+  if (text.find('.') != std::string_view::npos) return {ReadingKind::not_number, 0};
+  std::string pointed(text);
+  const std::size_t comma = pointed.find(',');
+  if (comma != std::string::npos) pointed[comma] = '.';  // a second comma stays and refuses the text
+  return parse_reading(pointed);
+}
+
 }  // namespace taper

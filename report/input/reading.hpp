@@ -31,6 +31,11 @@ Reading parse_reading(std::string_view text);
 // a reading as entered.
 std::string_view trim_blanks(std::string_view text);
 
+// The same with the decimal separator of a reading given: with
+// `decimal_comma` a reading writes "0,600" for 0.6, and a point makes it no
+// number (in such a file "1.234" may be a thousands group).
+Reading parse_reading(std::string_view text, bool decimal_comma);
+
 }  // namespace taper
 
 #endif  // REPORT_INPUT_READING_HPP

@@ -7,12 +7,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "report/escape.hpp"
 #include "report/input/csv_reader.hpp"
-#include "report/input/line_editor.hpp"
+#include "report/input/prompter.hpp"
+#include "report/input/session.hpp"
 #include "report/messages.hpp"
 #include "report/writers/wording.hpp"
 
@@ -28,22 +28,24 @@ namespace {
 
 constexpr std::string_view kSingleId = "1";
 
-// The four readings given as arguments.
+// The readings given as arguments: four, or the two depths with --spheres.
 class ArgumentSource final : public Source {
  public:
-  explicit ArgumentSource(const std::vector<const char*>& texts) : texts_(texts) {}
+  explicit ArgumentSource(const Options& options) : texts_(options.readings), layout_(options) {}
 
   Step next(Row& row, std::string& why) override {
     if (done_) return Step::end;
     done_ = true;
-    row = {kSingleId, 0, {}};
-    for (std::size_t i = 0; i < 4; ++i) {
+    row = {kSingleId, 0, layout_.with_spheres({})};
+    for (std::size_t i = 0; i < layout_.count(); ++i) {
+      const Prompt& prompt = layout_.prompt(i);
       const Reading reading = parse_reading(texts_[i]);
-      why = refusal(reading, texts_[i], kPrompts[i].diameter);
+      why = refusal(reading, texts_[i], prompt.diameter);
       if (!why.empty()) return Step::refused;
-      row.readings.*kPrompts[i].reading = reading.value;
-      row.texts[i] = trim_blanks(texts_[i]);
+      row.readings.*prompt.reading = reading.value;
+      row.texts[layout_.index(i)] = trim_blanks(texts_[i]);
     }
+    layout_.put_sphere_texts(row.texts);
     return Step::row;
   }
   bool batch() const override { return false; }
@@ -51,44 +53,33 @@ class ArgumentSource final : public Source {
 
  private:
   const std::vector<const char*>& texts_;
+  const Layout layout_;
   bool done_ = false;
 };
 
-// Reads one reply line, without its line end; false at end of input. Every
-// prompt reads again, so a terminal's end of input ends only one reply.
-bool read_reply(std::string& line) {
-  line.clear();
-  std::clearerr(stdin);
-  int c;
-  while ((c = std::getc(stdin)) != EOF && c != '\n') line += static_cast<char>(c);
-  return c == '\n' || !line.empty();
-}
-
-// The four prompts on `prompts`, after the title. At a terminal a refused
-// reply is explained and asked again, end of input (Ctrl-D) keeps the
-// prompt's default, and the replies are edited through the line editor,
-// where Up brings back the refused reply, the default and the earlier
-// replies; from a pipe or a file a refused reply, or the end of input
-// before the fourth reading, ends the run, named by its line. An empty
-// reply keeps the default anywhere; the row marks each default.
+// The prompts on `prompts`, after the title: the four readings, or the two
+// depths with --spheres. At a terminal a refused reply is explained and
+// asked again, end of input (Ctrl-D) keeps the prompt's default, and in the
+// line editor Up brings back the refused reply, the default and the earlier
+// replies; from a pipe or a file a refused reply, or the end of input before
+// the last reading, ends the run, named by its line. An empty reply keeps
+// the default anywhere; the row marks each default.
 class PromptSource final : public Source {
  public:
   PromptSource(const Options& options, std::FILE* prompts)
-      : unit_(*options.unit), prompts_(prompts), terminal_(::isatty(STDIN_FILENO) == 1) {
-    if (terminal_ && !options.no_edit && LineEditor::available() && ::isatty(::fileno(prompts)) == 1) {
-      editor_.emplace(prompts);
-    }
-  }
+      : unit_(*options.unit), layout_(options), prompts_(prompts), prompter_(prompts, options.no_edit) {}
 
   Step next(Row& row, std::string& why) override {
     if (done_) return Step::end;
     done_ = true;
     std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts_);
-    row = {kSingleId, 0, unit_.defaults};
-    for (std::size_t i = 0; i < 4; ++i) {
-      if (!ask(i, row, why)) return Step::refused;
-      row.texts[i] = texts_[i];
+    row = {kSingleId, 0, layout_.with_spheres(unit_.defaults)};
+    for (std::size_t i = 0; i < layout_.count(); ++i) {
+      const std::size_t reading = layout_.index(i);
+      if (!ask(reading, row, why)) return Step::refused;
+      row.texts[reading] = texts_[reading];
     }
+    layout_.put_sphere_texts(row.texts);
     return Step::row;
   }
   bool batch() const override { return false; }
@@ -103,8 +94,11 @@ class PromptSource final : public Source {
     const std::string text = std::string(prompt.name) + " [" + shown + "] ? ";
     std::string line, refused;
     for (;;) {
-      if (!reply(text, shown, refused, line)) {
-        if (!terminal_) {
+      std::vector<std::string> recall = earlier_;
+      recall.push_back(shown);
+      if (!refused.empty()) recall.push_back(refused);
+      if (!prompter_.ask(text, recall, line)) {
+        if (!prompter_.terminal()) {
           ++line_;  // the line that the reading would have been on
           why = std::string("end of input before \"") + prompt.name + "\"";
           return false;
@@ -121,7 +115,7 @@ class PromptSource final : public Source {
         earlier_.push_back(line);
         return true;
       }
-      if (!terminal_) return false;
+      if (!prompter_.terminal()) return false;
       say(why);
       why.clear();
       refused = line;
@@ -134,26 +128,10 @@ class PromptSource final : public Source {
     return true;
   }
 
-  // Shows the prompt and reads the reply; false at end of input.
-  bool reply(const std::string& text, const std::string& shown, const std::string& refused, std::string& line) {
-    if (!editor_) {
-      std::fputs(text.c_str(), prompts_);
-      std::fflush(prompts_);  // the prompt is seen before the reply is awaited
-      return read_reply(line);
-    }
-    std::vector<std::string> recall = earlier_;
-    recall.push_back(shown);
-    if (!refused.empty()) recall.push_back(refused);
-    const std::optional<std::string> typed = editor_->read(text, recall);
-    if (!typed) return false;
-    line = *typed;
-    return true;
-  }
-
   const Unit& unit_;
+  const Layout layout_;
   std::FILE* prompts_;
-  const bool terminal_;
-  std::optional<LineEditor> editor_;
+  Prompter prompter_;
   std::vector<std::string> earlier_;  // the replies taken so far
   std::array<std::string, 4> texts_;  // each reading as entered, or its default as shown
   std::size_t line_ = 0;
@@ -179,14 +157,96 @@ std::uint64_t regular_size(int fd) {
   return ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) ? static_cast<std::uint64_t>(file.st_size) : 0;
 }
 
-// Every row of a CSV file: id,d1,h1,d2,h2 or d1,h1,d2,h2, where the first
-// line may be a header that names the fields. Before it waits for more
-// input the reader flushes standard output, so that what is reported of the
-// rows read so far reaches its reader first.
+// How a batch file writes its rows.
+struct Dialect {
+  char delimiter;
+  bool decimal_comma;
+};
+
+// A record holds the row's readings, and its id before them or not.
+bool fits(const CsvReader& record, const Layout& layout) {
+  return record.size() == layout.count() || record.size() == layout.count() + 1;
+}
+
+// A header names the fields: its reading fields are words, none of them
+// empty and none that starts as a number may (a digit, a sign, a point).
+bool is_header(const CsvReader& record, const Layout& layout) {
+  if (!fits(record, layout)) return false;
+  for (std::size_t i = record.size() - layout.count(); i < record.size(); ++i) {
+    const std::string_view field = trim_blanks(record.field(i));
+    if (field.empty()) return false;
+    const char c = field[0];
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') return false;
+  }
+  return true;
+}
+
+// The record's readings, the last fields of it; or why it holds none.
+std::string read_readings(const CsvReader& record, const Layout& layout, bool decimal_comma,
+                          SphereReadings& readings) {
+  const std::size_t fields = record.size();
+  if (!fits(record, layout)) {
+    const std::string found = ", found " + std::to_string(fields);
+    return layout.spheres.empty() ? "expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2)" + found
+                                  : "expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres" + found;
+  }
+  readings = layout.with_spheres({});
+  for (std::size_t i = 0; i < layout.count(); ++i) {
+    const std::string_view text = record.field(fields - layout.count() + i);
+    const Prompt& prompt = layout.prompt(i);
+    const Reading reading = parse_reading(text, decimal_comma);
+    std::string why = refusal(reading, text, prompt.diameter);
+    if (!why.empty()) return why;
+    readings.*prompt.reading = reading.value;
+  }
+  return "";
+}
+
+bool reads(const CsvReader& record, const Layout& layout, bool decimal_comma, bool first) {
+  SphereReadings readings;
+  return read_readings(record, layout, decimal_comma, readings).empty() || (first && is_header(record, layout));
+}
+
+// When a refused record reads as a row (or, as the first, a header) split
+// at another delimiter or with the other decimal separator, what to give
+// for it; else nothing. A record with a quoted field cannot be split again:
+// its line's bytes are gone.
+std::string other_dialect(const CsvReader& record, const Dialect& given, const Layout& layout, bool first) {
+  std::string line;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (i > 0) line += given.delimiter;
+    line += record.field(i);
+  }
+  for (const char delimiter : {given.delimiter, ',', ';', '\t'}) {
+    if (delimiter != given.delimiter && (record.quoted() || line.find(delimiter) == std::string::npos)) continue;
+    for (const bool decimal_comma : {given.decimal_comma, !given.decimal_comma}) {
+      if (delimiter == given.delimiter && decimal_comma == given.decimal_comma) continue;
+      bool good = delimiter == given.delimiter && reads(record, layout, decimal_comma, first);
+      if (delimiter != given.delimiter) {
+        CsvReader again(line, delimiter);
+        good = again.next() == CsvReader::Status::record && reads(again, layout, decimal_comma, first);
+      }
+      if (good) return dialect_advice(given.delimiter, given.decimal_comma, delimiter, decimal_comma);
+    }
+  }
+  return "";
+}
+
+// Every row of a CSV file: id,d1,h1,d2,h2 or d1,h1,d2,h2 (with --spheres
+// id,h1,h2 or h1,h2), where the first line may be a header that names the
+// fields. A file without a row is refused. Before it waits for more input
+// the reader flushes standard output, so that what is reported of the rows
+// read so far reaches its reader first.
 class BatchSource final : public Source {
  public:
-  BatchSource(int fd, bool own, std::string name)
-      : fd_(fd), own_(own), name_(std::move(name)), reader_(fd, stdout), size_(regular_size(fd)) {}
+  BatchSource(int fd, bool own, std::string name, const Options& options)
+      : fd_(fd),
+        own_(own),
+        name_(std::move(name)),
+        dialect_{options.delimiter, options.decimal_comma},
+        layout_(options),
+        reader_(fd, stdout, options.delimiter),
+        size_(regular_size(fd)) {}
   ~BatchSource() override {
     if (own_) ::close(fd_);
   }
@@ -197,19 +257,25 @@ class BatchSource final : public Source {
     refused_id_ = {};
     for (;;) {
       const CsvReader::Status s = reader_.next();
+      if (s == CsvReader::Status::end && rows_ == 0 && !emptiness_said_) {
+        emptiness_said_ = true;
+        why = name_ + ": no rows";
+        return Step::read_error;
+      }
       if (s == CsvReader::Status::end) return Step::end;
       if (s == CsvReader::Status::read_error) {
         why = name_ + ": read error: " + std::strerror(reader_.failure());
         return Step::read_error;
       }
-      const bool may_be_header = header_allowed_;
+      const bool first = header_allowed_;
       header_allowed_ = false;
+      if (s == CsvReader::Status::record && first && is_header(reader_, layout_)) continue;
+      ++rows_;
       if (s != CsvReader::Status::record) {
         why = csv_failure(s);
         return Step::refused;
       }
-      const Step step = take(row, why, may_be_header);
-      if (step != Step::end) return step;  // else a header: read on
+      return take(row, why, first);
     }
   }
   bool batch() const override { return true; }
@@ -221,49 +287,47 @@ class BatchSource final : public Source {
   std::string_view name() const override { return name_; }
 
  private:
-  // The record just read as a row, a refusal, or (Step::end) a header.
-  Step take(Row& row, std::string& why, bool may_be_header) {
-    const std::size_t fields = reader_.size();
-    if (fields != 4 && fields != 5) {
-      why = "expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found " + std::to_string(fields);
-      return Step::refused;
-    }
-    const std::size_t first = fields - 4;
-    Reading readings[4];
-    bool any_number = false;
-    why.clear();
-    for (std::size_t i = 0; i < 4; ++i) {
-      readings[i] = parse_reading(reader_.field(first + i));
-      any_number = any_number || readings[i].kind == ReadingKind::number;
-      if (why.empty()) why = refusal(readings[i], reader_.field(first + i), kPrompts[i].diameter);
-    }
-    if (may_be_header && !any_number) return Step::end;  // a header names the fields
+  // The record just read as a row, or a refusal.
+  Step take(Row& row, std::string& why, bool first) {
+    SphereReadings readings;
+    why = read_readings(reader_, layout_, dialect_.decimal_comma, readings);
     if (!why.empty()) {
-      if (fields == 5) refused_id_ = reader_.field(0);
+      std::string advice = other_dialect(reader_, dialect_, layout_, first);
+      // A row misread by its delimiter has no id to tell.
+      if (advice.empty() && reader_.size() == layout_.count() + 1) refused_id_ = reader_.field(0);
+      if (!advice.empty()) why = std::move(advice);
       return Step::refused;
     }
-    line_id_ = fields == 4 ? std::to_string(reader_.line()) : "";
-    row = {fields == 4 ? std::string_view(line_id_) : reader_.field(0), reader_.line(),
-           {readings[0].value, readings[1].value, readings[2].value, readings[3].value}};
-    for (std::size_t i = 0; i < 4; ++i) row.texts[i] = trim_blanks(reader_.field(first + i));
+    const bool has_id = reader_.size() > layout_.count();
+    line_id_ = has_id ? "" : std::to_string(reader_.line());
+    row = {has_id ? reader_.field(0) : std::string_view(line_id_), reader_.line(), readings};
+    for (std::size_t i = 0; i < layout_.count(); ++i) {
+      row.texts[layout_.index(i)] = trim_blanks(reader_.field(reader_.size() - layout_.count() + i));
+    }
+    layout_.put_sphere_texts(row.texts);
     return Step::row;
   }
 
   const int fd_;
   const bool own_;
   const std::string name_;
+  const Dialect dialect_;
+  const Layout layout_;
   CsvReader reader_;
   const std::uint64_t size_;
   std::string line_id_;          // the id of a row that has none: its line
   std::string_view refused_id_;  // the id of the row just refused
   bool header_allowed_ = true;  // the first row may be a header
+  std::size_t rows_ = 0;         // records that are not the header, refused ones too
+  bool emptiness_said_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Source> open_source(const Options& options, std::FILE* prompts) {
+  if (options.session != nullptr) return open_session(options, prompts);
   if (options.batch == nullptr) {
-    if (!options.readings.empty()) return std::make_unique<ArgumentSource>(options.readings);
+    if (!options.readings.empty()) return std::make_unique<ArgumentSource>(options);
     return std::make_unique<PromptSource>(options, prompts);
   }
   const bool from_stdin = std::strcmp(options.batch, "-") == 0;
@@ -272,7 +336,8 @@ std::unique_ptr<Source> open_source(const Options& options, std::FILE* prompts) 
     cannot("open", options.batch);
     return nullptr;
   }
-  return std::make_unique<BatchSource>(fd, !from_stdin, from_stdin ? "(standard input)" : printable(options.batch, 200));
+  return std::make_unique<BatchSource>(fd, !from_stdin,
+                                       from_stdin ? "(standard input)" : printable(options.batch, 200), options);
 }
 
 }  // namespace taper

@@ -3,9 +3,11 @@
 #ifndef REPORT_INPUT_SOURCES_HPP
 #define REPORT_INPUT_SOURCES_HPP
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,11 +33,40 @@ inline constexpr Prompt kPrompts[] = {
 // Why a text is not a reading of its kind, or empty when it is one.
 std::string refusal(const Reading& reading, std::string_view text, bool diameter);
 
+// Which readings a row holds: all four, or with --spheres the two depths
+// alone, the diameters given once for the whole run.
+struct Layout {
+  std::span<const double> spheres;  // small, large; empty when each row holds its own
+  std::span<const std::string_view> sphere_texts;  // as given
+
+  explicit Layout(const Options& options) : spheres(options.spheres), sphere_texts(options.sphere_texts) {}
+  std::size_t count() const { return spheres.empty() ? 4 : 2; }
+  // The row's reading i in the order of kPrompts and kReadingNames.
+  std::size_t index(std::size_t i) const { return spheres.empty() ? i : 2 * i + 1; }
+  // The prompt of the row's reading i: what it is and where it goes.
+  const Prompt& prompt(std::size_t i) const { return kPrompts[index(i)]; }
+  // `readings` with the diameters given once put in.
+  SphereReadings with_spheres(SphereReadings readings) const {
+    if (!spheres.empty()) {
+      readings.small_diameter = spheres[0];
+      readings.large_diameter = spheres[1];
+    }
+    return readings;
+  }
+  // The texts of the diameters given once, as given, among a row's.
+  void put_sphere_texts(std::array<std::string_view, 4>& texts) const {
+    if (!sphere_texts.empty()) {
+      texts[0] = sphere_texts[0];
+      texts[2] = sphere_texts[1];
+    }
+  }
+};
+
 enum class Step {
   row,         // a row, in `row`
   refused,     // a row that is no reading, and why
   end,         // no more rows
-  read_error,  // the input could not be read, and why
+  read_error,  // the input could not be read, or holds no row, and why
 };
 
 class Source {
@@ -45,6 +76,8 @@ class Source {
   virtual Step next(Row& row, std::string& why) = 0;
   // A file of rows, reported with headings and a summary.
   virtual bool batch() const = 0;
+  // Rows typed one by one, each to be answered before the next is asked.
+  virtual bool interactive() const { return false; }
   // Where the last row was, for a message: "shift.csv:12", "line 3", or
   // nothing.
   virtual std::string where() const = 0;
@@ -61,9 +94,9 @@ class Source {
   virtual std::string_view name() const { return ""; }
 };
 
-// The source that the options name: a batch file, the arguments or the
-// prompts (on `prompts`, with the title); nullptr after a message when the
-// batch cannot be opened.
+// The source that the options name: a batch file, a measuring session, the
+// arguments or the prompts (on `prompts`, with the title); nullptr after a
+// message when the batch or the session's file cannot be opened.
 std::unique_ptr<Source> open_source(const Options& options, std::FILE* prompts);
 
 }  // namespace taper

@@ -11,7 +11,7 @@ namespace taper {
 namespace {
 
 // What a batch source gives for a file's text: one line per step, "row
-// ID LINE D1 H1 D2 H2", "refused WHERE: WHY" or "read error".
+// ID LINE D1 H1 D2 H2", "refused WHERE: WHY" or "read error: WHY" (WHY after the file's name).
 std::vector<std::string> steps(const std::string& text) {
   const int fd = ::memfd_create("batch", 0);
   EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -31,6 +31,8 @@ std::vector<std::string> steps(const std::string& text) {
                     row.readings.large_diameter, row.readings.large_depth);
       out.push_back("row " + std::string(row.id) + " " + std::to_string(row.line) + readings);
       EXPECT_EQ(source->line(), row.line);
+    } else if (step == Step::read_error) {
+      out.push_back("read error: " + why.substr(why.rfind(':') + 2));
     } else {
       const std::string where = source->where();
       out.push_back("refused " + where.substr(where.rfind(':') + 1) + ": " + why);
@@ -62,7 +64,9 @@ TEST(BatchSource, RowsAndRefusalsByTheirLines) {
       {__LINE__, "\n# shift 2\n\"B\n7\",0.6,1.7,0.675,0.16\nC,0.6,1.7,0.675,0.16\n",
        {"row B\n7 3 0.6 1.7 0.675 0.16", "row C 5 0.6 1.7 0.675 0.16"}},
       {__LINE__, "A,0.6,1.7,0.675,\"0.16", {"refused 1: a quoted field is not closed before the end of the file"}},
-      {__LINE__, "", {}},
+      // A file without a row is refused.
+      {__LINE__, "", {"read error: no rows"}},
+      {__LINE__, "# no bore today\nid,d1,h1,d2,h2\n\n", {"read error: no rows"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -16,6 +16,8 @@ std::unique_ptr<Writer> make_writer(Format format, const RunInfo& run) {
       return make_svg_writer(run);
     case Format::summary:
       return make_summary_writer(run);
+    case Format::session:
+      return make_session_writer(run);
   }
   return nullptr;
 }

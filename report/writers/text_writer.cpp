@@ -240,18 +240,8 @@ class TextWriter final : public Writer {
     // The process or the study, then the counts: the counts close the report.
     append_block(out, process_block(tally, run_.context, kPlainText));
     append_block(out, study_block(tally, run_.context, kPlainText));
-    const Spread& spread = tally.spread();
-    append_format(out, "\nRows reported         %zu\n", spread.count);
-    if (spread.count > 0) {
-      append_format(out, "Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n",
-                    spread.smallest, spread.mean(), spread.largest);
-    }
-    // A study's tolerance, without a standard, judges no bore.
-    if ((run_.context.criteria.has_tolerance && run_.context.criteria.standard != nullptr) || tally.judged() > 0) {
-      append_format(out, "Verdicts              %zu conform, %zu do not conform, %zu in doubt\n",
-                    tally.count(Verdict::conforms), tally.count(Verdict::does_not_conform),
-                    tally.count(Verdict::in_doubt));
-    }
+    append_format(out, "\nRows reported         %zu\n", tally.spread().count);
+    append_tally(out, tally, run_.context.criteria);
   }
 
  private:
@@ -261,6 +251,20 @@ class TextWriter final : public Writer {
 }  // namespace
 
 std::unique_ptr<Writer> make_text_writer(const RunInfo& run) { return std::make_unique<TextWriter>(run); }
+
+void append_tally(std::string& out, const Tally& tally, const Criteria& criteria) {
+  const Spread& spread = tally.spread();
+  if (spread.count > 0) {
+    append_format(out, "Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n",
+                  spread.smallest, spread.mean(), spread.largest);
+  }
+  // A study's tolerance, without a standard, judges no bore.
+  if ((criteria.has_tolerance && criteria.standard != nullptr) || tally.judged() > 0) {
+    append_format(out, "Verdicts              %zu conform, %zu do not conform, %zu in doubt\n",
+                  tally.count(Verdict::conforms), tally.count(Verdict::does_not_conform),
+                  tally.count(Verdict::in_doubt));
+  }
+}
 
 std::string standards_table(const Unit& unit) {
   std::string out;

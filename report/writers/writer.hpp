@@ -13,7 +13,7 @@
 
 namespace taper {
 
-enum class Format { text, csv, json, html, svg, summary };
+enum class Format { text, csv, json, html, svg, summary, session };  // session: a measuring session's lines
 
 // Which bores of a batch the record gives a block of their own: every one,
 // those that do not conform or are in doubt, or none.
@@ -83,6 +83,11 @@ std::string standards_json(const Unit& unit);
 // --list-tolerance-grades.
 std::string tolerance_grades_table();
 
+// The smallest, mean and largest included angle of the rows reported and,
+// with a tolerance, the count of each verdict: how the text of a batch and
+// a session's summary end.
+void append_tally(std::string& out, const Tally& tally, const Criteria& criteria);
+
 // Each format's writer, for make_writer.
 std::unique_ptr<Writer> make_text_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_csv_writer(const RunInfo& run);
@@ -90,6 +95,7 @@ std::unique_ptr<Writer> make_json_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_html_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_svg_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_summary_writer(const RunInfo& run);
+std::unique_ptr<Writer> make_session_writer(const RunInfo& run);
 
 }  // namespace taper
 

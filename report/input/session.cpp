@@ -1,0 +1,283 @@
+#include "report/input/session.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "report/escape.hpp"
+#include "report/figures/bore.hpp"
+#include "report/input/csv_reader.hpp"
+#include "report/input/prompter.hpp"
+#include "report/messages.hpp"
+
+namespace taper {
+
+std::string next_id(std::string_view id) {
+  std::string next(id);
+  std::size_t end = next.find_last_of("0123456789");
+  if (end == std::string::npos) return next + "2";
+  // Count up from the run's last digit; a carry out of its first one adds
+  // a digit.
+  for (std::size_t i = end + 1; i-- > 0;) {
+    if (next[i] < '0' || next[i] > '9') {
+      next.insert(i + 1, 1, '1');
+      return next;
+    }
+    if (next[i] != '9') {
+      ++next[i];
+      return next;
+    }
+    next[i] = '0';
+  }
+  return "1" + next;
+}
+
+namespace {
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Written and on the disk, so that the row outlives a crash or a power cut
+// right after it.
+bool append_durably(int fd, std::string_view text) { return write_all(fd, text) && ::fsync(fd) == 0; }
+
+// A new file's name is on the disk once its directory is.
+void sync_directory_of(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const std::string directory = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// An id as the file's first field: quoted where a CSV reader would split
+// it, or take its line for a comment.
+void append_id(std::string& out, std::string_view id) {
+  if (id.front() != '#') {
+    append_csv_field(out, id);
+    return;
+  }
+  out += '"';
+  for (const char c : id) out += c == '"' ? "\"\"" : std::string(1, c);
+  out += '"';
+}
+
+// What the file holds before the session appends to it.
+struct Survey {
+  bool empty = true;            // not a byte: the header is still to be written
+  std::string last_id;          // the id of its last row, or empty
+  std::size_t next_line = 2;    // the line the session's first row goes on
+  bool needs_line_end = false;  // its last line has no line end yet
+  std::string fault;            // why the session must not append to it, or empty
+};
+
+bool is_session_header(const CsvReader& reader) {
+  static constexpr std::array<std::string_view, 5> kNames = {"id", "d1", "h1", "d2", "h2"};
+  if (reader.size() != kNames.size()) return false;
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (reader.field(i) != kNames[i]) return false;
+  }
+  return true;
+}
+
+Survey survey(int fd) {
+  Survey s;
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || file.st_size == 0) return s;
+  s.empty = false;
+  const auto reader = std::make_unique<CsvReader>(fd);
+  if (reader->next() != CsvReader::Status::record || !is_session_header(*reader)) {
+    s.fault = "not a session's file: its first row is not " + std::string(kSessionHeader);
+    return s;
+  }
+  for (CsvReader::Status status; (status = reader->next()) != CsvReader::Status::end;) {
+    if (status == CsvReader::Status::read_error) {
+      s.fault = std::string("read error: ") + std::strerror(reader->failure());
+      return s;
+    }
+    // Rows appended after an open quote would be read as part of its field.
+    if (status == CsvReader::Status::unclosed_quote) {
+      s.fault = "a quoted field is not closed before the end of the file";
+      return s;
+    }
+    if (status == CsvReader::Status::record && reader->size() == 5) s.last_id = reader->field(0);
+  }
+  char last = '\n';
+  s.needs_line_end = ::pread(fd, &last, 1, file.st_size - 1) == 1 && last != '\n';
+  s.next_line = reader->line() + (s.needs_line_end ? 1 : 0);
+  return s;
+}
+
+class SessionSource final : public Source {
+ public:
+  SessionSource(int fd, const Options& options, std::FILE* prompts)
+      : fd_(fd),
+        path_(options.session),
+        name_(printable(options.session, 200)),
+        layout_(options),
+        sphere_texts_(options.sphere_texts),
+        context_{*options.unit, options.criteria},
+        prompts_(prompts),
+        prompter_(prompts, options.no_edit),
+        recall_(layout_.count()) {}
+  ~SessionSource() override { ::close(fd_); }
+  SessionSource(const SessionSource&) = delete;
+  SessionSource& operator=(const SessionSource&) = delete;
+
+  // Takes stock of the file and writes the header into a new one; false
+  // with why the session cannot go on.
+  bool start(std::string& why) {
+    const Survey s = survey(fd_);
+    if (!s.fault.empty()) {
+      why = name_ + ": " + s.fault;
+      return false;
+    }
+    previous_ = s.last_id;
+    line_ = s.next_line;
+    needs_line_end_ = s.needs_line_end;
+    if (s.empty) {
+      if (!append_durably(fd_, std::string(kSessionHeader) + "\n")) return cannot_write(why);
+      sync_directory_of(path_);
+    }
+    return true;
+  }
+
+  Step next(Row& row, std::string& why) override {
+    if (!titled_) {
+      std::fprintf(prompts_, "\nTAPER-REPORT: MEASURING SESSION\n"
+                             "Each bore goes into %s as soon as it is measured.\n"
+                             "End of input (Ctrl-D) at the id ends the session.\n\n", name_.c_str());
+      titled_ = true;
+    }
+    for (;;) {
+      if (!ask_id()) return Step::end;
+      SphereReadings readings = layout_.with_spheres({});
+      if (!ask_readings(readings)) {
+        say("the session ends; bore " + printable(id_, 200) + " is not recorded");
+        return Step::end;
+      }
+      const Bore bore = figure({id_, line_, readings}, context_);
+      if (bore.report.failure != nullptr) {
+        say(std::string(bore.report.failure) + "; bore " + printable(id_, 200) + " is not recorded");
+        continue;
+      }
+      if (!append(why)) return Step::read_error;
+      previous_ = id_;
+      row = {id_, line_++, readings};
+      for (std::size_t i = 0; i < layout_.count(); ++i) row.texts[layout_.index(i)] = texts_[i];
+      layout_.put_sphere_texts(row.texts);
+      return Step::row;
+    }
+  }
+  bool batch() const override { return true; }
+  bool interactive() const override { return true; }
+  std::string where() const override { return name_ + ":" + std::to_string(line_ - 1); }
+  std::size_t line() const override { return line_ - 1; }
+  std::string_view name() const override { return name_; }
+
+ private:
+  // The bore's id; false at end of input.
+  bool ask_id() {
+    const std::string fallback = previous_.empty() ? "1" : next_id(previous_);
+    std::vector<std::string> recall = ids_;
+    recall.push_back(fallback);
+    std::string line;
+    if (!prompter_.ask("Bore id [" + printable(fallback, 200) + "] ? ", recall, line)) return false;
+    const std::string_view typed = trim_blanks(line);
+    id_ = typed.empty() ? fallback : std::string(typed);
+    ids_.push_back(id_);
+    return true;
+  }
+
+  // The bore's readings, each asked until it is one; false at end of input.
+  bool ask_readings(SphereReadings& readings) {
+    for (std::size_t i = 0; i < layout_.count(); ++i) {
+      const Prompt& prompt = layout_.prompt(i);
+      const std::string text = std::string(prompt.name) + " ? ";
+      std::vector<std::string> recall = recall_[i];
+      for (std::string line;;) {
+        if (!prompter_.ask(text, recall, line)) return false;
+        const Reading reading = parse_reading(line);
+        const std::string why = reading.kind == ReadingKind::empty
+                                    ? "a session keeps no defaults: type the reading"
+                                    : refusal(reading, line, prompt.diameter);
+        if (why.empty()) {
+          readings.*prompt.reading = reading.value;
+          texts_[i] = trim_blanks(line);
+          recall_[i].push_back(texts_[i]);
+          break;
+        }
+        say(why);
+        if (reading.kind != ReadingKind::empty) recall.push_back(line);
+      }
+    }
+    return true;
+  }
+
+  // The bore's row, with the diameters given once when they were.
+  bool append(std::string& why) {
+    std::string row = needs_line_end_ ? "\n" : "";
+    append_id(row, id_);
+    for (std::size_t i = 0, typed = 0; i < 4; ++i) {
+      row += ',';
+      row += !layout_.spheres.empty() && kPrompts[i].diameter ? std::string(sphere_texts_[i / 2]) : texts_[typed++];
+    }
+    row += '\n';
+    if (!append_durably(fd_, row)) return cannot_write(why);
+    needs_line_end_ = false;
+    return true;
+  }
+
+  bool cannot_write(std::string& why) const {
+    why = "cannot write " + quoted(path_) + ": " + std::strerror(errno);
+    return false;
+  }
+
+  const int fd_;
+  const char* const path_;
+  const std::string name_;
+  const Layout layout_;
+  const std::vector<std::string_view>& sphere_texts_;
+  const Context context_;
+  std::FILE* const prompts_;
+  Prompter prompter_;
+  std::vector<std::vector<std::string>> recall_;  // each prompt's earlier replies
+  std::vector<std::string> ids_;                  // the ids given so far
+  std::array<std::string, 4> texts_;              // the readings typed for this bore, in the layout's order
+  std::string id_, previous_;                     // this bore's id, and the last bore's in the file
+  std::size_t line_ = 2;                          // the line the next row goes on
+  bool needs_line_end_ = false;
+  bool titled_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Source> open_session(const Options& options, std::FILE* prompts) {
+  const int fd = ::open(options.session, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    cannot("open", options.session);
+    return nullptr;
+  }
+  auto session = std::make_unique<SessionSource>(fd, options, prompts);
+  std::string why;
+  if (!session->start(why)) {
+    say(why);
+    return nullptr;
+  }
+  return session;
+}
+
+}  // namespace taper

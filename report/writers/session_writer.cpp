@@ -1,0 +1,68 @@
+#include "report/escape.hpp"
+#include "report/writers/wording.hpp"
+#include "report/writers/writer.hpp"
+
+namespace taper {
+
+namespace {
+
+// The included angle, and with a standard the deviation from it with its
+// expanded uncertainty, and with a tolerance the verdict.
+std::string result(double included_angle, double deviation, double U, Verdict verdict, const Criteria& c) {
+  std::string out;
+  append_format(out, "included angle %.4f deg", included_angle);
+  if (c.standard == nullptr) {
+    append_format(out, " \u00b1 %.1f\"", U);
+  } else {
+    append_format(out, ", %s \u00b1 %.1f\" from %s", seconds(deviation).c_str(), U, c.standard->name);
+  }
+  const char* name = verdict_name(verdict);
+  if (name != nullptr) out += std::string(": ") + name;
+  return out + "\n";
+}
+
+// A measuring session at the terminal: each bore's result on one line as
+// soon as it is measured, a group's mean after its repeated readings, and
+// when the session ends what it appended.
+class SessionWriter final : public Writer {
+ public:
+  explicit SessionWriter(const RunInfo& run) : run_(run) {}
+
+  void bore(std::string& out, const Bore& bore) override {
+    const Appraisal& a = bore.appraisal;
+    out += "Bore " + printable(bore.row.id, 200) + " (line " + std::to_string(bore.row.line) + "): ";
+    out += result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict,
+                  run_.context.criteria);
+  }
+
+  void group(std::string& out, const Group& group) override {
+    const Context& context = run_.context;
+    out += "Group " + printable(group.id(), 200) + ": " + std::to_string(group.size()) + " readings, mean ";
+    out += result(group.mean_included_angle(), group.deviation(context), group.U_included_angle(context),
+                  group.judgement(context).verdict, context.criteria);
+  }
+
+  void end(std::string& out, const Tally& tally) override {
+    const std::size_t rows = tally.spread().count;
+    std::size_t bores = 0;
+    for (const std::size_t count : tally.verdicts()) bores += count;
+    const std::string file(run_.source);  // as messages show it
+    if (rows == 0) {
+      out += "\nSession ended: no bore appended to " + file + "\n";
+      return;
+    }
+    append_format(out, "\nSession ended: %zu %s appended to %s", rows, rows == 1 ? "row" : "rows", file.c_str());
+    if (bores != rows) append_format(out, ", %zu bores", bores);
+    out += "\n";
+    append_tally(out, tally, run_.context.criteria);
+  }
+
+ private:
+  const RunInfo& run_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> make_session_writer(const RunInfo& run) { return std::make_unique<SessionWriter>(run); }
+
+}  // namespace taper
