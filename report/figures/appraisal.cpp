@@ -66,6 +66,8 @@ Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit,
   const double variance = depths + diameters;
   const double u = std::sqrt(variance);  // radians
   a.u_half_angle = u * kArcSecondsPerRadian;
+  a.u_fixed = std::sqrt(diameters) * kArcSecondsPerRadian;
+  a.u_varying = std::sqrt(depths) * kArcSecondsPerRadian;
   a.U_included_angle = c.coverage * 2 * a.u_half_angle;
   a.U_per_unit = c.coverage * 2 * u / (std::cos(half) * std::cos(half));
   const double none = std::numeric_limits<double>::quiet_NaN();

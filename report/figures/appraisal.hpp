@@ -58,6 +58,12 @@ struct Appraisal {
   double U_per_unit;        // of the taper on diameter, k times 2 u / cos^2
   double budget_depths;     // the depths' share of u^2, NaN when u is 0
   double budget_diameters;  // and the sphere diameters'
+  // u of the half angle in two parts whose squares add to u^2, seconds of
+  // arc: the sphere diameters', the same offset for every bore measured
+  // with the pair, which measuring more bores does not shrink; and the
+  // depths', which changes from bore to bore.
+  double u_fixed;
+  double u_varying;
   bool within_uncertainty[kNearestCount];  // each nearest standard lies within U of the bore
   // With a standard:
   double standard_included_angle;  // degrees

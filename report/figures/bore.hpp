@@ -19,7 +19,7 @@
 
 namespace taper {
 
-// Who and what the record is of, and when.
+// Who and what the record is of, with what, and when.
 struct RecordHeader {
   std::string date;                     // of the record, ISO 8601: --date, SOURCE_DATE_EPOCH or the run's
   const char* operator_name = nullptr;  // nullptr when not given
@@ -38,7 +38,7 @@ struct Context {
   const Unit& unit;
   const Criteria& criteria;
   const Study* study = nullptr;  // a type-1 study: every row is a reading of one master
-  const RecordHeader* record = nullptr;  // nullptr: nobody, nothing, no date given
+  const RecordHeader* record = nullptr;  // nullptr: nobody, nothing, no date or instrument given
 };
 
 // The readings' names in the machine formats, in the order they are asked

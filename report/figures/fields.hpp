@@ -28,16 +28,25 @@ struct DefaultedNames {
   std::span<const char* const> list() const { return {names.data(), count}; }
 };
 
-// Who measured, what and when, as the command line gave them: the same on
-// every row of a run, a group's too.
-inline constexpr const char* kRecordFieldNames[3] = {"operator", "part", "date"};
+// Who measured, what, with what and when, as the command line gave them:
+// the same on every row of a run, a group's too.
+inline constexpr const char* kRecordFieldNames[5] = {"operator", "part", "date", "spheres_id", "gauge_id"};
 
 // The record's field of that name, or nullptr where it was not given.
 inline const char* record_value(std::string_view name, const RecordHeader* h) {
   if (h == nullptr) return nullptr;
   if (name == "operator") return h->operator_name;
   if (name == "part") return h->part;
-  return name == "date" ? h->given_date : nullptr;
+  if (name == "date") return h->given_date;
+  if (name == "spheres_id") return h->spheres_id;
+  return name == "gauge_id" ? h->gauge_id : nullptr;
+}
+
+inline bool is_record_field(std::string_view name) {
+  for (const char* field : kRecordFieldNames) {
+    if (name == field) return true;
+  }
+  return false;
 }
 
 template <typename Visitor>
@@ -103,6 +112,8 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   std::isnan(a.budget_depths) ? write.none("budget_depths") : write.number("budget_depths", a.budget_depths);
   std::isnan(a.budget_diameters) ? write.none("budget_diameters")
                                  : write.number("budget_diameters", a.budget_diameters);
+  write.number("u_fixed_arcsec", a.u_fixed);
+  write.number("u_varying_arcsec", a.u_varying);
   write.number("U_taper_per_unit", a.U_per_unit);
   standard ? write.text("standard", c.standard->name) : write.none("standard");
   standard ? write.number("standard_included_angle_deg", a.standard_included_angle)
@@ -139,7 +150,7 @@ void for_each_group_field(const Group& group, const Context& context, Visitor&& 
     if (name == "id") continue;  // the caller writes it first
     if (name == "unit") {
       write.text(f.name, context.unit.name);
-    } else if (name == "operator" || name == "part" || name == "date") {
+    } else if (is_record_field(name)) {
       write_record_field(f.name, context, write);
     } else if (name == "standard") {
       standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);

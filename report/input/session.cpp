@@ -129,7 +129,7 @@ class SessionSource final : public Source {
         name_(printable(options.session, 200)),
         layout_(options),
         sphere_texts_(options.sphere_texts),
-        context_{*options.unit, options.criteria},
+        context_{.unit = *options.unit, .criteria = options.criteria, .record = &options.record},
         prompts_(prompts),
         prompter_(prompts, options.no_edit),
         recall_(layout_.count()) {}

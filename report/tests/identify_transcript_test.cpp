@@ -158,8 +158,8 @@ TEST(TaperReportWarns, OfSwappedDepthsThatDoNotConform) {
                                kWidens + "</p>"),
                   std::string::npos);
       } else if (f == "csv" && c.verdict != nullptr) {
-        // The verdict, then the readings as entered and the date.
-        EXPECT_TRUE(run.out.ends_with(",does not conform,0.600,0.1588,0.675,1.6982,,,,2026-12-22,false,1,\n"))
+        // The verdict, then the readings as entered and the date, and no instrument named.
+        EXPECT_TRUE(run.out.ends_with(",does not conform,0.600,0.1588,0.675,1.6982,,,,2026-12-22,,,false,1,\n"))
             << run.out;
       }
     }

@@ -62,6 +62,8 @@ Measurement uncertainty, by first-order propagation
   Included angle      16.4264 deg ± 43.0" (k = 2)
   Taper per foot      3.46410 ± 0.00256 (k = 2)
   Budget of u²        depths 20.0%, sphere diameters 80.0%
+  Fixed for the batch u = 9.62" (the sphere diameters, shared by every bore)
+  Bore to bore        u = 4.81" (the depths)
 )");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);

@@ -78,6 +78,8 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "r_diameter",
                                "budget_depths",
                                "budget_diameters",
+                               "u_fixed_arcsec",
+                               "u_varying_arcsec",
                                "U_taper_per_unit",
                                "standard",
                                "standard_included_angle_deg",
@@ -98,7 +100,9 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "defaulted",
                                "operator",
                                "part",
-                               "date"};
+                               "date",
+                               "spheres_id",
+                               "gauge_id"};
   std::size_t at = 0;
   for (const char* key : kKeys) {  // these keys, in this order
     const std::size_t found = line.find(std::string("\"") + key + "\":", at);
@@ -138,22 +142,25 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 56u);
+  ASSERT_EQ(reader.size(), 60u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
   EXPECT_EQ(reader.field(22), "warnings");
-  EXPECT_EQ(reader.field(45), "d1_text");
-  EXPECT_EQ(reader.field(55), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(33), "u_varying_arcsec");
+  EXPECT_EQ(reader.field(47), "d1_text");
+  EXPECT_EQ(reader.field(56), "gauge_id");
+  EXPECT_EQ(reader.field(59), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 56u);
+  ASSERT_EQ(reader.size(), 60u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
   EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
   EXPECT_EQ(reader.field(20), "");  // no size is a parallel bore
   EXPECT_EQ(reader.field(22), "");  // nor a warning
-  EXPECT_EQ(reader.field(53), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(54), "1");
+  EXPECT_EQ(reader.field(55), "");  // no pair of spheres named
+  EXPECT_EQ(reader.field(57), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(58), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }

@@ -74,6 +74,8 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
   out += row("Correlation of the two depths", figure(c.r_depth, plain(c.r_depth)));
   out += row("of the two sphere diameters", figure(c.r_diameter, plain(c.r_diameter)));
   out += row("u of the half angle", figure(a.u_half_angle, fixed(a.u_half_angle, 2) + "\u2033"));
+  out += row("of it fixed for the batch: the diameters", figure(a.u_fixed, fixed(a.u_fixed, 2) + "\u2033"));
+  out += row("varying bore to bore: the depths", figure(a.u_varying, fixed(a.u_varying, 2) + "\u2033"));
   out += row("U of the included angle (k = " + k + ")",
              figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033"));
   out += row("U of the taper on diameter (k = " + k + ")", figure(a.U_per_unit, fixed(a.U_per_unit, 6)));

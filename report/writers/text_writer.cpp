@@ -91,6 +91,8 @@ void append_uncertainty(std::string& out, const Bore& bore, const Context& conte
   } else {
     append_format(out, "  Budget of u\u00b2        depths %.1f%%, sphere diameters %.1f%%\n", 100 * a.budget_depths,
                   100 * a.budget_diameters);
+    append_format(out, "  Fixed for the batch u = %.2f\" (the sphere diameters, shared by every bore)\n", a.u_fixed);
+    append_format(out, "  Bore to bore        u = %.2f\" (the depths)\n", a.u_varying);
   }
 }
 
@@ -132,19 +134,6 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
     append_lines(out, decision_lines(a.decision, context, kPlainText));
   }
   if (!bore.grouped) append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);  // else the group's
-}
-
-// Who measured what, and when, as far as the command line says.
-void append_record_header(std::string& out, const RecordHeader& h) {
-  const struct {
-    const char* label;
-    const char* value;
-  } lines[] = {{"Operator", h.operator_name}, {"Part", h.part}, {"Date", h.given_date}};
-  std::string block;
-  for (const auto& line : lines) {
-    if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
-  }
-  if (!block.empty()) out += "\n" + block;
 }
 
 // The four readings as they were entered, each with its unit, and each
@@ -212,11 +201,26 @@ void append_block(std::string& out, const FigureBlock& block) {
   append_lines(out, block.lines);
 }
 
-// The report as a reader reads it: who measured what and when, as far as
-// given; for each bore its readings as entered, taper's result lines and
-// what follows them; in a batch each bore headed by its id and line, each
-// group's mean and verdict after its rows (which have none of their own),
-// and the batch's summary at the end.
+// The record's header: who measured what, with what and when, as far as
+// the command line names them.
+void append_record_header(std::string& out, const RecordHeader& h) {
+  const struct {
+    const char* label;
+    const char* value;
+  } lines[] = {{"Operator", h.operator_name}, {"Part", h.part},          {"Date", h.given_date},
+               {"Spheres", h.spheres_id},     {"Depth gauge", h.gauge_id}};
+  std::string block;
+  for (const auto& line : lines) {
+    if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
+  }
+  if (!block.empty()) out += "\n" + block;
+}
+
+// The report as a reader reads it: who measured what, with what and when,
+// as far as given; for each bore its readings as entered, taper's result
+// lines and what follows them; in a batch each bore headed by its id and
+// line, each group's mean and verdict after its rows (which have none of
+// their own), and the batch's summary at the end.
 class TextWriter final : public Writer {
  public:
   explicit TextWriter(const RunInfo& run) : run_(run) {}
