@@ -190,7 +190,8 @@ class Pump {
       say(tally_.failure());
       tally_.fail();
     }
-    if (source_.batch() && (tally_.refused() > 0 || judging())) {
+    // A session's summary says as much at the terminal.
+    if (source_.batch() && !source_.interactive() && (tally_.refused() > 0 || judging())) {
       std::fflush(stdout);  // the counts follow the report, also where both streams meet
       say(counts());
     }

@@ -72,6 +72,52 @@ TEST(Appraise, CorrelatedPairsCancel) {
   }
 }
 
+// u in two parts: the sphere diameters', fixed for every bore of the pair,
+// and the depths', varying bore to bore. Their squares add to u^2, and each
+// follows its own instrument alone. For the Morse 2 socket by hand:
+// sqrt(2) c_diameter 5e-5 = 24.136 urad = 4.978" and sqrt(2) c_depth 1e-4 =
+// 2.3519 urad = 0.4851".
+TEST(Appraise, FixedAndVaryingPartsOfU) {
+  const Appraisal morse = appraisal_of(kMorse2, default_criteria(kInch));
+  EXPECT_NEAR(morse.u_fixed, 4.978, 0.001);
+  EXPECT_NEAR(morse.u_varying, 0.4851, 0.0001);
+  struct Case {
+    int line;
+    SphereReadings readings;
+    double u_depth, u_diameter, r_depth, r_diameter;
+  };
+  const Case kCases[] = {
+      {__LINE__, kMorse2, 0.0001, 0.00005, 0, 0},
+      {__LINE__, {0.5, 2, 0.75, 1}, 0.002, 0.001, 0.6, -0.4},
+      {__LINE__, {0.5, 1, 0.75, 2}, 0.001, 0.0005, -0.8, 0.9},  // a bore that widens
+      {__LINE__, kMorse2, 0.0001, 0.00005, 0, 1},                // the diameters' common error cancels
+      {__LINE__, kMorse2, 0, 0.00005, 0, 0},                     // perfect depths
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Criteria criteria = default_criteria(kInch);
+    criteria.u_depth = c.u_depth;
+    criteria.u_diameter = c.u_diameter;
+    criteria.r_depth = c.r_depth;
+    criteria.r_diameter = c.r_diameter;
+    const Appraisal a = appraisal_of(c.readings, criteria);
+    const double u2 = a.u_half_angle * a.u_half_angle;
+    EXPECT_NEAR(a.u_fixed * a.u_fixed + a.u_varying * a.u_varying, u2, 1e-12 * u2);
+    EXPECT_NEAR(a.u_fixed * a.u_fixed, a.budget_diameters * u2, 1e-12 * u2);
+    // Twice as uncertain depths: the fixed part stays, the varying one doubles.
+    criteria.u_depth = 2 * c.u_depth;
+    const Appraisal depths = appraisal_of(c.readings, criteria);
+    EXPECT_EQ(depths.u_fixed, a.u_fixed);
+    EXPECT_NEAR(depths.u_varying, 2 * a.u_varying, 1e-12 * a.u_half_angle);
+    // Twice as uncertain diameters: the other way round.
+    criteria.u_depth = c.u_depth;
+    criteria.u_diameter = 2 * c.u_diameter;
+    const Appraisal diameters = appraisal_of(c.readings, criteria);
+    EXPECT_EQ(diameters.u_varying, a.u_varying);
+    EXPECT_NEAR(diameters.u_fixed, 2 * a.u_fixed, 1e-12 * a.u_half_angle);
+  }
+}
+
 // The closed form against a Monte Carlo propagation through the measurement
 // itself: correlated normal errors on the four readings, the spread of the
 // half angle that measure() computes.

@@ -118,7 +118,6 @@ TEST(BatchSummary, WhatCannotBeComputedIsNull) {
       {__LINE__, "A,0.6,1.6982,0.675,0.1588\n", morse, 1, true},
       {__LINE__, "A,0.6,1.6982,0.675,0.1588\nA,0.6,1.6990,0.675,0.1590\n", morse, 1, true},  // one group
       {__LINE__, "A,0.6,1.6982,0.675,0.1588\nB,0.6,1.6990,0.675,0.1590\n", "", 2, false},    // no standard
-      {__LINE__, "", morse, 0, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -139,6 +138,11 @@ TEST(BatchSummary, WhatCannotBeComputedIsNull) {
   EXPECT_EQ(nlohmann::json::parse(read_file(summary))["refused"], 1);
   const auto one = run_program(TAPER_REPORT_PATH, "", "--summary '" + summary + "' 0.6 1.6982 0.675 0.1588");
   EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read_file(summary))["n"], 1);
+  // A batch without rows is refused: no summary of it, the file as it was.
+  const auto none = run_program(TAPER_REPORT_PATH, "", "--batch - -f json --standard 'Morse 2' --tolerance 30 "
+                                                       "--summary '" + summary + "'");
+  EXPECT_EQ(none.status, 1);
   EXPECT_EQ(nlohmann::json::parse(read_file(summary))["n"], 1);
 }
 
@@ -245,7 +249,7 @@ TEST(DecisionRatio, InEveryFormat) {
   run = run_program(TAPER_REPORT_PATH, "", "-f csv --standard 'Morse 2' --tolerance=-70:91" + socket);
   EXPECT_NE(run.out.find(",4.02345243991"), std::string::npos) << run.out;  // 161 / (2 x 20.0077)
   // No 4:1 answers, then the verdict, the readings as entered, no record's fields.
-  EXPECT_TRUE(run.out.ends_with(",,,conforms,0.600,1.6982,0.675,0.1588,,,,,false,1,\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(",,,conforms,0.600,1.6982,0.675,0.1588,,,,,,,false,1,\n")) << run.out;
 }
 
 // A group's ratio is its own, with its U; what would reach 4:1 is left to

@@ -91,6 +91,26 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "invalid --study-spread '-6' (a number of standard deviations greater than 0)"},
       {__LINE__, "--reference=2.86", "--reference goes with --study=type1"},
       {__LINE__, "--study-spread=4", "--study-spread goes with --study=type1"},
+      // The bench: spheres given once, a session, a spreadsheet's CSV.
+      {__LINE__, "--spheres=0.6", "invalid --spheres '0.6' (the two sphere diameters D1,D2, small first, each greater than 0)"},
+      {__LINE__, "--spheres=0.6,0.675,0.7",
+       "invalid --spheres '0.6,0.675,0.7' (the two sphere diameters D1,D2, small first, each greater than 0)"},
+      {__LINE__, "--spheres=0.6;0.675",
+       "invalid --spheres '0.6;0.675' (the two sphere diameters D1,D2, small first, each greater than 0)"},
+      {__LINE__, "--spheres=0,0.675", "invalid --spheres '0,0.675' (the two sphere diameters D1,D2, small first, each greater than 0)"},
+      {__LINE__, "--spheres=0.6,", "invalid --spheres '0.6,' (the two sphere diameters D1,D2, small first, each greater than 0)"},
+      {__LINE__, "--spheres=0.6,0.675|0.6|1.7|0.675|0.16", "expected 2 readings (H1 H2) with --spheres, not 4"},
+      {__LINE__, "--spheres=0.6,0.675|1.7", "expected 2 readings (H1 H2) with --spheres, not 1"},
+      {__LINE__, "0.6|1.7", "expected 4 readings (D1 H1 D2 H2), not 2"},
+      {__LINE__, "--session=s.csv|--batch=b.csv", "--session cannot go with --batch"},
+      {__LINE__, "--session=s.csv|-f|text", "--session cannot go with --format"},
+      {__LINE__, "--session=s.csv|-o|out.txt", "--session cannot go with --output"},
+      {__LINE__, "--session=s.csv|--svg=s.svg", "--session cannot go with --svg"},
+      {__LINE__, "--session=s.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --session"},
+      {__LINE__, "--delimiter=:|--batch=b.csv", "invalid --delimiter ':' (choose ',', ';' or tab)"},
+      {__LINE__, "--delimiter=;", "--delimiter needs --batch"},
+      {__LINE__, "--decimal-comma", "--decimal-comma needs --batch"},
+      {__LINE__, "--decimal-comma=yes", "option '--decimal-comma' doesn't allow an argument"},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.line);
@@ -170,6 +190,30 @@ TEST(CommandLine, TheRecordsFields) {
   EXPECT_EQ(none.options.record.drawing, nullptr);
   EXPECT_EQ(none.options.details, Details::failing);
   EXPECT_EQ(parsed("--details=all").options.details, Details::all);
+}
+
+TEST(CommandLine, TheBenchsOptions) {
+  ParsedOptions p = parsed("--spheres= 0.600 ,0.675|--spheres-id=S-12|--gauge-id=DG 3|1.6982|0.1588");
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.spheres, (std::vector<double>{0.6, 0.675}));
+  EXPECT_EQ(p.options.sphere_texts, (std::vector<std::string_view>{"0.600", "0.675"}));  // as given, blanks trimmed
+  EXPECT_STREQ(p.options.record.spheres_id, "S-12");
+  EXPECT_STREQ(p.options.record.gauge_id, "DG 3");
+  EXPECT_EQ(p.options.readings.size(), 2u);
+
+  p = parsed("--batch=b.csv|--delimiter=tab|--decimal-comma");
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.delimiter, '\t');
+  EXPECT_TRUE(p.options.decimal_comma);
+  EXPECT_EQ(parsed("--batch=b.csv").options.delimiter, ',');
+  EXPECT_FALSE(parsed("--batch=b.csv").options.decimal_comma);
+
+  // A session's report is its own lines, its prompts on standard output.
+  p = parsed("--session=s.csv|--spheres=0.6,0.675|--standard=Morse 2|--tolerance=30");
+  ASSERT_EQ(p.error, "");
+  EXPECT_STREQ(p.options.session, "s.csv");
+  EXPECT_EQ(p.options.format, Format::session);
+  EXPECT_TRUE(p.options.prompts_on_stdout);
 }
 
 TEST(CommandLine, HelpVersionAndTheListNeedNoReadings) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace taper {
@@ -12,11 +13,7 @@ namespace {
 
 // What the reader made of a whole file: one line per record or refusal,
 // "LINE: field|field|..." or "LINE: !status".
-std::vector<std::string> read_all(const std::string& file) {
-  const int fd = ::memfd_create("batch", 0);
-  EXPECT_EQ(::write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
-  ::lseek(fd, 0, SEEK_SET);
-  CsvReader reader(fd);
+std::vector<std::string> records_of(CsvReader& reader) {
   std::vector<std::string> seen;
   for (CsvReader::Status s; (s = reader.next()) != CsvReader::Status::end;) {
     std::string row = std::to_string(reader.line()) + ":";
@@ -31,6 +28,15 @@ std::vector<std::string> read_all(const std::string& file) {
     seen.push_back(row);
     if (s == CsvReader::Status::read_error) break;
   }
+  return seen;
+}
+
+std::vector<std::string> read_all(const std::string& file, char delimiter = ',') {
+  const int fd = ::memfd_create("batch", 0);
+  EXPECT_EQ(::write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd, nullptr, delimiter);
+  std::vector<std::string> seen = records_of(reader);
   ::close(fd);
   return seen;
 }
@@ -66,6 +72,89 @@ TEST(CsvReader, RecordsByTheLineTheyStartOn) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(read_all(c.file), c.records);
   }
+}
+
+TEST(CsvReader, OtherDelimiters) {
+  struct Case {
+    int line;
+    char delimiter;
+    std::string file;
+    std::vector<std::string> records;
+  };
+  const Case kCases[] = {
+      {__LINE__, ';', "A1;0,600;\"x;y\"\n", {"1: A1|0,600|x;y"}},  // a comma is text, a quoted ';' too
+      {__LINE__, '\t', "A1\t0.6\t\"x\ty\"\r\n", {"1: A1|0.6|x\ty"}},
+      {__LINE__, '\t', "\"A1\"\t1\n", {"1: A1|1"}},  // after a closing quote a tab parts the fields
+      {__LINE__, '\t', "\"A1\" \t1\n", {"1: A1|1"}},
+      {__LINE__, ';', "a,1\n", {"1: a,1"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(read_all(c.file, c.delimiter), c.records);
+  }
+}
+
+// The UTF-8 byte-order mark that spreadsheets write is skipped at the start
+// of the file, and only there.
+TEST(CsvReader, ByteOrderMarkAtTheStart) {
+  const std::string mark = "\xef\xbb\xbf";
+  struct Case {
+    int line;
+    std::string file;
+    std::vector<std::string> records;
+  };
+  const Case kCases[] = {
+      {__LINE__, mark + "A1,1\n", {"1: A1|1"}},
+      {__LINE__, mark, {}},
+      {__LINE__, mark + "# shift 2\nA1,1\n", {"2: A1|1"}},  // a comment line still
+      {__LINE__, mark + "\"A1\",1\n", {"1: A1|1"}},        // a quoted field still
+      {__LINE__, mark + mark + "A1,1\n", {"1: " + mark + "A1|1"}},  // one mark only
+      {__LINE__, "A1,1\n" + mark + "A2,2\n", {"1: A1|1", "2: " + mark + "A2|2"}},  // later it is text
+      {__LINE__, "\xef\xbbX,1\n", {"1: \xef\xbbX|1"}},  // the mark's beginning alone is text
+      {__LINE__, "\xef", {"1: \xef"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(read_all(c.file), c.records);
+  }
+}
+
+// From a pipe the mark may come byte by byte, or alone before the rows.
+TEST(CsvReader, ByteOrderMarkFromAPipeInPieces) {
+  const std::vector<std::vector<std::string>> kWrites = {
+      {"\xef", "\xbb", "\xbf", "A1,1\n"},
+      {"\xef\xbb\xbf", "A1,1\n"},
+      {"\xef\xbb", "\xbf" "A1,1\n"},
+  };
+  for (const auto& writes : kWrites) {
+    SCOPED_TRACE(writes.size());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+      for (const std::string& piece : writes) {
+        EXPECT_EQ(::write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        ::usleep(20000);  // so that the reader takes each piece alone
+      }
+      ::close(ends[1]);
+    });
+    CsvReader reader(ends[0]);
+    EXPECT_EQ(records_of(reader), std::vector<std::string>{"1: A1|1"});
+    writer.join();
+    ::close(ends[0]);
+  }
+}
+
+// A line held in memory, read again with another delimiter; whether a
+// field was quoted is kept.
+TEST(CsvReader, ALineInMemory) {
+  const std::string line = "A1;\"0,6\";1";
+  CsvReader reader(line, ';');
+  EXPECT_EQ(records_of(reader), std::vector<std::string>{"1: A1|0,6|1"});
+  EXPECT_TRUE(reader.quoted());
+  CsvReader plain(std::string_view("A1,0.6"), ',');
+  ASSERT_EQ(plain.next(), CsvReader::Status::record);
+  EXPECT_FALSE(plain.quoted());
+  EXPECT_EQ(plain.next(), CsvReader::Status::end);
 }
 
 TEST(CsvReader, RecordsPastOneBufferOfInput) {

@@ -27,8 +27,10 @@ inline Bore bore_of(std::string_view id, const SphereReadings& readings, const C
 
 class Feed {
  public:
+  // The record is the context's, as a run has it, when the context names one.
   Feed(Format format, const Context& context, bool batch = false)
-      : run_{context, batch, "batch.csv", record_}, writer_(make_writer(format, run_)) {
+      : run_{context, batch, "batch.csv", context.record != nullptr ? *context.record : record_},
+        writer_(make_writer(format, run_)) {
     writer_->begin(out_);
   }
   Feed& bore(const Bore& bore) {

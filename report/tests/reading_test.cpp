@@ -50,5 +50,37 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
   }
 }
 
+// A spreadsheet's decimal comma: the comma stands for the point, and a
+// point makes the text no number.
+TEST(ParseReading, WithADecimalComma) {
+  struct Case {
+    int line;
+    std::string_view text;
+    bool decimal_comma;
+    ReadingKind kind;
+    double value;
+  };
+  const Case kCases[] = {
+      {__LINE__, "0,600", true, ReadingKind::number, 0.6},
+      {__LINE__, " -1,5e-1 ", true, ReadingKind::number, -0.15},
+      {__LINE__, ",5", true, ReadingKind::number, 0.5},
+      {__LINE__, "600", true, ReadingKind::number, 600},
+      {__LINE__, "", true, ReadingKind::empty, 0},
+      {__LINE__, "0.600", true, ReadingKind::not_number, 0},  // a point is no decimal separator here
+      {__LINE__, "1.234,5", true, ReadingKind::not_number, 0},  // nor a thousands group
+      {__LINE__, "1,2,3", true, ReadingKind::not_number, 0},
+      {__LINE__, "0,600", false, ReadingKind::not_number, 0},
+      {__LINE__, "0.600", false, ReadingKind::number, 0.6},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Reading r = parse_reading(c.text, c.decimal_comma);
+    EXPECT_EQ(r.kind, c.kind);
+    if (c.kind == ReadingKind::number) {
+      EXPECT_EQ(r.value, c.value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace taper

@@ -12,12 +12,11 @@ namespace {
 
 // What a batch source gives for a file's text: one line per step, "row
 // ID LINE D1 H1 D2 H2", "refused WHERE: WHY" or "read error: WHY" (WHY after the file's name).
-std::vector<std::string> steps(const std::string& text) {
+std::vector<std::string> steps(const std::string& text, Options options = {}) {
   const int fd = ::memfd_create("batch", 0);
   EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::lseek(fd, 0, SEEK_SET);
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  Options options;
   options.batch = path.c_str();
   const std::unique_ptr<Source> source = open_source(options, stderr);
   std::vector<std::string> out;
@@ -74,6 +73,111 @@ TEST(BatchSource, RowsAndRefusalsByTheirLines) {
   }
 }
 
+// A header is a first line whose reading fields are all words that no
+// number starts with; any other first line is a row, reported or named.
+TEST(BatchSource, TheHeaderRule) {
+  const std::string kRow = "A1,0.600,1.6982,0.675,0.1588\n";
+  const struct {
+    int line;
+    std::string text;
+    std::vector<std::string> steps;
+  } kCases[] = {
+      {__LINE__, "bore,D1,H1,D2,H2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},  // any words
+      {__LINE__, "d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, kRow, {"row A1 1 0.6 1.6982 0.675 0.1588"}},  // a file of one row: its row
+      {__LINE__, "\xef\xbb\xbfid,d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, "\xef\xbb\xbf" + kRow, {"row A1 1 0.6 1.6982 0.675 0.1588"}},  // no mark in the id
+      // Never a header: a field empty, or one that starts with a digit, a
+      // sign or a point.
+      {__LINE__, "id,d1,,d2,h2\n", {"refused 1: 'd1' is not a number"}},
+      {__LINE__, "id,d1,h1,d2,2h\n", {"refused 1: 'd1' is not a number"}},
+      {__LINE__, "id,d1,h1,-d2,h2\n", {"refused 1: 'd1' is not a number"}},
+      {__LINE__, "id,d1,h1,d2,+h2\n", {"refused 1: 'd1' is not a number"}},
+      {__LINE__, "id,.d1,h1,d2,h2\n", {"refused 1: '.d1' is not a number"}},
+      {__LINE__, "A1,x,1.6982,0.675,0.1588\n", {"refused 1: 'x' is not a number"}},
+      // The first row of a spreadsheet with decimal commas, once taken for a
+      // header, is a row named by its line.
+      {__LINE__, "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n",
+       {"refused 1: readings have a decimal comma: use --decimal-comma"}},
+      // A first line of another count of fields is a row.
+      {__LINE__, "notes,x\n" + kRow,
+       {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 2",
+        "row A1 2 0.6 1.6982 0.675 0.1588"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(steps(c.text), c.steps);
+  }
+}
+
+// With the spheres' diameters given once a row holds the two depths alone,
+// with its id or without.
+TEST(BatchSource, WithCalibratedSpheresARowIsItsDepths) {
+  Options options;
+  options.spheres = {0.6, 0.675};
+  const struct {
+    int line;
+    std::string text;
+    std::vector<std::string> steps;
+  } kCases[] = {
+      {__LINE__, "id,h1,h2\nA1,1.6982,0.1588\n1.7,-0.16\n",
+       {"row A1 2 0.6 1.6982 0.675 0.1588", "row 3 3 0.6 1.7 0.675 -0.16"}},
+      {__LINE__, "A1,0.6,1.6982,0.675,0.1588\n",
+       {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 5"}},
+      {__LINE__, "1.6982\n", {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 1"}},
+      {__LINE__, "A1,1.6982,x\n", {"refused 1: 'x' is not a number"}},
+      {__LINE__, "id,d1,h1,d2,h2\n", {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 5"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(steps(c.text, options), c.steps);
+  }
+}
+
+// Files as spreadsheets write them: read with the delimiter and the decimal
+// separator given; and where a refused row would read with others, its
+// reason says which.
+TEST(BatchSource, SpreadsheetDialects) {
+  const std::string kRead = "row A1 1 0.6 1.6982 0.675 0.1588";
+  const struct {
+    int line;
+    char delimiter;
+    bool decimal_comma;
+    std::string text;
+    std::vector<std::string> steps;
+  } kCases[] = {
+      {__LINE__, ';', true, "id;d1;h1;d2;h2\nA1;0,600;1,6982;0,675;0,1588\n", {"row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, '\t', false, "A1\t0.600\t1.6982\t0.675\t0.1588\n", {kRead}},
+      {__LINE__, ',', true, "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n", {kRead}},
+      {__LINE__, ';', false, "A1;0.600;1.6982;0.675;0.1588\n", {kRead}},
+      // What the default reads wrongly, and what reads it.
+      {__LINE__, ',', false, "A1;0,600;1,6982;0,675;0,1588\n",
+       {"refused 1: fields are separated by ';': use --delimiter=';' and --decimal-comma"}},
+      {__LINE__, ',', false, "id;d1;h1;d2;h2\nA1;0.600;1.6982;0.675;0.1588\n",
+       {"refused 1: fields are separated by ';': use --delimiter=';'",
+        "refused 2: fields are separated by ';': use --delimiter=';'"}},
+      {__LINE__, ',', false, "A1\t0,600\t1,6982\t0,675\t0,1588\n",
+       {"refused 1: fields are separated by tabs: use --delimiter=tab and --decimal-comma"}},
+      {__LINE__, ';', false, "A1,0.600,1.6982,0.675,0.1588\n",
+       {"refused 1: fields are separated by ',': use --delimiter=','"}},
+      {__LINE__, ';', true, "A1,0.600,1.6982,0.675,0.1588\n",
+       {"refused 1: fields are separated by ',': use --delimiter=',' without --decimal-comma"}},
+      {__LINE__, ',', true, "A1,0.600,1.6982,0.675,0.1588\n",
+       {"refused 1: readings have a decimal point: leave out --decimal-comma"}},
+      // No advice where no other way reads the row.
+      {__LINE__, ';', true, "A1;0.600;1,6982;0,675;0,1588\n", {"refused 1: '0.600' is not a number"}},
+      {__LINE__, ',', false, "A1;0,600;1,6982;0,675\n", {"refused 1: 'A1;0' is not a number"}},
+      {__LINE__, ',', false, "A1,0,1.6982,0.675,0.1588\n", {"refused 1: the diameter of a sphere must be greater than 0"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Options options;
+    options.delimiter = c.delimiter;
+    options.decimal_comma = c.decimal_comma;
+    EXPECT_EQ(steps(c.text, options), c.steps);
+  }
+}
+
 TEST(Sources, ArgumentsAreOneRowOrARefusal) {
   Options options;
   const char* const good[] = {"0.6", "1.7", "0.675", "0.16"};
@@ -93,6 +197,17 @@ TEST(Sources, ArgumentsAreOneRowOrARefusal) {
   ASSERT_EQ(source->next(row, why), Step::refused);
   EXPECT_EQ(why, "the diameter of a sphere must be greater than 0");
   EXPECT_EQ(source->where(), "");
+
+  // With the spheres given once, the arguments are the two depths.
+  options.spheres = {0.6, 0.675};
+  const char* const depths[] = {"1.7", "-0.16"};
+  options.readings.assign(std::begin(depths), std::end(depths));
+  source = open_source(options, stderr);
+  ASSERT_EQ(source->next(row, why), Step::row);
+  EXPECT_EQ(row.readings.small_diameter, 0.6);
+  EXPECT_EQ(row.readings.small_depth, 1.7);
+  EXPECT_EQ(row.readings.large_diameter, 0.675);
+  EXPECT_EQ(row.readings.large_depth, -0.16);
 }
 
 }  // namespace

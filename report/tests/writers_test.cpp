@@ -2,6 +2,7 @@
 #include "report/figures/fields.hpp"
 #include "report/input/csv_reader.hpp"
 #include "report/tests/feed.hpp"
+#include "report/writers/wording.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -284,6 +285,85 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
     EXPECT_TRUE(page.ends_with(format == Format::html ? "</html>\n" : "</svg>\n"));
     EXPECT_NE(page.find("B,&quot;2&quot;"), std::string::npos);
   }
+}
+
+// The uncertainty's two parts, fixed for the batch and bore to bore: each
+// format carries what the appraisal holds, and their squares add to u^2.
+TEST(Writers, TheBudgetsTwoPartsInEveryFormat) {
+  const Bore morse = bore_of("A1", {0.600, 1.6982, 0.675, 0.1588});
+  const Appraisal& a = morse.appraisal;
+  const nlohmann::json j = nlohmann::json::parse(Feed(Format::json, kInches).bore(morse).end());
+  EXPECT_EQ(j["u_fixed_arcsec"].get<double>(), a.u_fixed);
+  EXPECT_EQ(j["u_varying_arcsec"].get<double>(), a.u_varying);
+  const double fixed = j["u_fixed_arcsec"], varying = j["u_varying_arcsec"], u = j["u_half_angle_arcsec"];
+  EXPECT_NEAR(fixed * fixed + varying * varying, u * u, 1e-12 * u * u);
+  EXPECT_NE(Feed(Format::text, kInches).bore(morse).end().find(
+                "  Budget of u\u00b2        depths 0.9%, sphere diameters 99.1%\n"
+                "  Fixed for the batch u = 4.98\" (the sphere diameters, shared by every bore)\n"
+                "  Bore to bore        u = 0.49\" (the depths)\n"),
+            std::string::npos);
+  const std::string html = Feed(Format::html, kInches).bore(morse).end();
+  // Each share of the budget with its part of u.
+  EXPECT_NE(html.find("<th scope=\"row\">Budget of u\u00b2: the two depths</th><td class=\"number\"><data value=\"" +
+                      shortest(a.budget_depths) + "\">0.9%</data>, u = <data value=\"" + shortest(a.u_varying) +
+                      "\">0.49\u2033</data> varying</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<th scope=\"row\">the two sphere diameters</th><td class=\"number\"><data value=\"" +
+                      shortest(a.budget_diameters) + "\">99.1%</data>, u = <data value=\"" + shortest(a.u_fixed) +
+                      "\">4.98\u2033</data> fixed</td>"),
+            std::string::npos);
+}
+
+// The instruments named for the record stand in every format, on a group's
+// row too; unnamed, their fields are empty.
+TEST(Writers, TheInstrumentsNamedInEveryFormat) {
+  RecordHeader record{"2026-12-22T08:00:00Z"};
+  record.spheres_id = "S-12, \"grade 0\"";
+  record.gauge_id = "DG<3>";
+  const Context named{.unit = kInch, .criteria = kInchCriteria, .record = &record};
+  const Bore bores[] = {bore_of("A1", {0.6, 1.6982, 0.675, 0.1588}, named),
+                        bore_of("A1", {0.6, 1.6990, 0.675, 0.1590}, named)};
+  Group group;
+  for (const Bore& b : bores) group.add(b, named);
+  const auto feed = [&](Format format, const Context& context) {
+    return Feed(format, context, true).bore(bores[0]).bore(bores[1]).group(group).end();
+  };
+
+  std::vector<nlohmann::json> objects;
+  const std::string json = feed(Format::json, named);
+  for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
+    objects.push_back(nlohmann::json::parse(json.substr(start, end - start)));
+  }
+  ASSERT_EQ(objects.size(), 3u);
+  for (const nlohmann::json& j : objects) {
+    EXPECT_EQ(j["spheres_id"], "S-12, \"grade 0\"");
+    EXPECT_EQ(j["gauge_id"], "DG<3>");
+  }
+  const nlohmann::json unnamed = nlohmann::json::parse(Feed(Format::json, kInches).bore(bores[0]).end());
+  EXPECT_TRUE(unnamed["spheres_id"].is_null());
+  EXPECT_TRUE(unnamed["gauge_id"].is_null());
+
+  const std::string csv = feed(Format::csv, named);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t start = 0, end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
+    rows.push_back(csv_fields(csv.substr(start, end - start + 1)));
+  }
+  ASSERT_EQ(rows.size(), 4u);  // the header, two rows, their group
+  const auto column = std::find(rows[0].begin(), rows[0].end(), "spheres_id") - rows[0].begin();
+  ASSERT_LT(column + 1, static_cast<std::ptrdiff_t>(rows[0].size()));
+  EXPECT_EQ(rows[0][column + 1], "gauge_id");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][column], "S-12, \"grade 0\"") << i;
+    EXPECT_EQ(rows[i][column + 1], "DG<3>") << i;
+  }
+
+  const std::string text = feed(Format::text, named);
+  EXPECT_TRUE(text.starts_with("\nSpheres               S-12, \"grade 0\"\nDepth gauge           DG<3>\n\nBore A1"))
+      << text;
+  EXPECT_EQ(Feed(Format::text, kInches).bore(bores[0]).end().find("Spheres"), std::string::npos);
+  const std::string html = feed(Format::html, named);
+  EXPECT_NE(html.find("<dt>Spheres</dt><dd>S-12, &quot;grade 0&quot;</dd>\n<dt>Depth gauge</dt><dd>DG&lt;3&gt;</dd>"),
+            std::string::npos);
 }
 
 }  // namespace

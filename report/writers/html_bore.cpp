@@ -74,8 +74,6 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
   out += row("Correlation of the two depths", figure(c.r_depth, plain(c.r_depth)));
   out += row("of the two sphere diameters", figure(c.r_diameter, plain(c.r_diameter)));
   out += row("u of the half angle", figure(a.u_half_angle, fixed(a.u_half_angle, 2) + "\u2033"));
-  out += row("of it fixed for the batch: the diameters", figure(a.u_fixed, fixed(a.u_fixed, 2) + "\u2033"));
-  out += row("varying bore to bore: the depths", figure(a.u_varying, fixed(a.u_varying, 2) + "\u2033"));
   out += row("U of the included angle (k = " + k + ")",
              figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033"));
   out += row("U of the taper on diameter (k = " + k + ")", figure(a.U_per_unit, fixed(a.U_per_unit, 6)));
@@ -83,8 +81,14 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
     out += "<tr><td colspan=\"2\">Budget of u\u00b2: none, the correlations cancel every reading's uncertainty."
            "</td></tr>\n";
   } else {
-    out += row("Budget of u\u00b2: the two depths", figure(a.budget_depths, fixed(100 * a.budget_depths, 1) + "%"));
-    out += row("the two sphere diameters", figure(a.budget_diameters, fixed(100 * a.budget_diameters, 1) + "%"));
+    // Each share with its part of u: the depths' varies bore to bore, the
+    // diameters' is one offset, fixed for the whole batch.
+    const auto share = [](double budget, double u, const char* part) {
+      return "<td class=\"number\">" + datum(budget, fixed(100 * budget, 1) + "%") + ", u = " +
+             datum(u, fixed(u, 2) + "\u2033") + " " + part + "</td>";
+    };
+    out += row("Budget of u\u00b2: the two depths", share(a.budget_depths, a.u_varying, "varying"));
+    out += row("the two sphere diameters", share(a.budget_diameters, a.u_fixed, "fixed"));
   }
   out += "</tbody>\n</table>\n";
 }

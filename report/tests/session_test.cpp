@@ -1,0 +1,235 @@
+// The measuring session: the id that follows another, and whole sessions
+// typed at a pseudo-terminal, with the file read as each bore goes in.
+#include "report/input/session.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "report/tests/files.hpp"
+#include "report/tests/json_lines.hpp"
+#include "taper/tests/run_program.hpp"
+
+namespace taper {
+namespace {
+
+using testing::json_lines;
+using testing::path_of;
+using testing::read_file;
+
+TEST(NextId, CountsUpTheLastNumber) {
+  struct Case {
+    int line;
+    const char* id;
+    const char* next;
+  };
+  const Case kCases[] = {
+      {__LINE__, "1", "2"},
+      {__LINE__, "A7", "A8"},
+      {__LINE__, "A09", "A10"},    // the width kept
+      {__LINE__, "A99", "A100"},   // and grown when it must
+      {__LINE__, "999", "1000"},
+      {__LINE__, "007", "008"},
+      {__LINE__, "7-2b", "7-3b"},  // the last number, wherever it stands
+      {__LINE__, "S12-A9x", "S12-A10x"},
+      {__LINE__, "left", "left2"},  // no number: the second of its name
+      {__LINE__, "99999999999999999999999", "100000000000000000000000"},  // beyond any integer type
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(next_id(c.id), c.next);
+  }
+}
+
+const std::string kHeader = std::string(kSessionHeader) + "\n";
+
+// A session typed at a terminal, prompt by prompt: each answer is typed
+// once its prompt is shown and, built with one, the line editor reads.
+class Session {
+ public:
+  explicit Session(std::vector<std::string> args) : terminal_(TAPER_REPORT_PATH, args) {}
+  // Waits for `prompt` and types `keys` (a line end is added).
+  void answer(const std::string& prompt, const std::string& keys) {
+    ASSERT_TRUE(terminal_.wait_for(prompt)) << prompt;
+    if (TAPER_LINE_EDITOR) {
+      ASSERT_TRUE(terminal_.wait_for_editor());
+    }
+    terminal_.type(keys + "\r");
+  }
+  bool shows(const std::string& text) { return terminal_.wait_for(text); }
+  void type(const std::string& keys) { terminal_.type(keys); }
+  testing::Outcome finish() { return terminal_.finish(); }
+
+ private:
+  testing::Terminal terminal_;
+};
+
+// Each bore's row is in the file before the next bore is asked: the id's
+// default counts up, a refused reading is asked again, an empty reply is no
+// reading, readings that fit no cone are not recorded, and Ctrl-D at the id
+// ends the session with its summary. The file then reports as a batch.
+TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
+  const std::string path = path_of("session.csv");
+  std::remove(path.c_str());
+  Session session({"--session", path, "--spheres=0.600,0.675", "--standard", "Morse 2", "--tolerance", "30"});
+  struct Bore {
+    int line;
+    const char* shown_id;                 // the id's default, as its prompt shows it
+    const char* id;                       // typed at it
+    std::vector<std::string> h1, h2;      // typed at each depth's prompt, asked again after a refusal
+    const char* said;                     // the session's line for the bore
+    const char* row;                      // the row appended, or nullptr
+  };
+  const Bore kBores[] = {
+      {__LINE__, "1", "A7", {"1.6982"}, {"0.1588"},
+       "Bore A7 (line 2): included angle 2.8615 deg, +0.3\" \u00b1 20.0\" from Morse 2: conforms\r\n",
+       "A7,0.600,1.6982,0.675,0.1588\n"},
+      {__LINE__, "A8", "", {"1.69x", "", " 1.6990 "}, {"0.1590"},
+       "Bore A8 (line 3): included angle 2.8603 deg, -3.8\" \u00b1 20.0\" from Morse 2: conforms\r\n",
+       "A8,0.600,1.6990,0.675,0.1590\n"},
+      // Readings that fit no cone: said, not recorded, and the id asked again.
+      {__LINE__, "A9", "", {"1.0375"}, {"1"},
+       "taper-report: no cone fits the readings (the sine of the half angle is 1 or more); bore A9 is not "
+       "recorded\r\n",
+       nullptr},
+      {__LINE__, "A9", "A8", {"1.6975"}, {"0.1585"},
+       "Bore A8 (line 4): included angle 2.8622 deg, +3.1\" \u00b1 20.0\" from Morse 2: conforms\r\n",
+       "A8,0.600,1.6975,0.675,0.1585\n"},
+  };
+  std::string file = kHeader;
+  ASSERT_TRUE(session.shows("Bore id ["));
+  for (const Bore& b : kBores) {
+    SCOPED_TRACE(b.line);
+    session.answer(std::string(b.shown_id) + "] ? ", b.id);
+    for (const std::string& reply : b.h1) session.answer("Depth to top of small sphere ? ", reply);
+    for (const std::string& reply : b.h2) session.answer("Depth to top of large sphere ? ", reply);
+    EXPECT_TRUE(session.shows(b.said));
+    ASSERT_TRUE(session.shows("Bore id ["));  // the next bore asked
+    if (b.row != nullptr) file += b.row;
+    EXPECT_EQ(read_file(path), file);  // there while the next id is asked
+  }
+  session.type("\x04");
+  const auto run = session.finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("taper-report: '1.69x' is not a number\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("taper-report: a session keeps no defaults: type the reading\r\n"), std::string::npos);
+  EXPECT_TRUE(run.out.ends_with(
+      "Group A8: 2 readings, mean included angle 2.8613 deg, -0.4\" \u00b1 21.1\" from Morse 2: conforms\r\n"
+      "\r\nSession ended: 3 rows appended to " + path + ", 2 bores\r\n"
+      "Included angle        smallest 2.8603 deg, mean 2.8613 deg, largest 2.8622 deg\r\n"
+      "Verdicts              2 conform, 0 do not conform, 0 in doubt\r\n"))
+      << run.out;
+
+  const auto batch = testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  std::vector<std::string> ids;
+  for (const auto& j : json_lines(batch.out)) ids.push_back(j["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"A7", "A8", "A8", "A8"}));  // the last a group's mean
+}
+
+// A new or empty file gets the header; a session's file is appended to
+// after its last row, whose id the first default follows; any other file
+// is refused before the first prompt and left as it was.
+TEST(TaperReportSession, TheFilesHeader) {
+  struct Case {
+    int line;
+    const char* before;  // the file's text, or nullptr for no file
+    const char* first_id;
+    const char* after;   // the file after one bore, or nullptr for a refusal
+  };
+  const std::string kRow = "0.6,1.7,0.675,0.16\n";
+  const Case kCases[] = {
+      {__LINE__, nullptr, "1", "id,d1,h1,d2,h2\n1,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "", "1", "id,d1,h1,d2,h2\n1,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\n", "B-10", "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\nB-10,0.6,1.7,0.675,0.16\n"},
+      // A last line without its line end gets one before the row.
+      {__LINE__, "id,d1,h1,d2,h2\nA1,1,2,3,4", "A2", "id,d1,h1,d2,h2\nA1,1,2,3,4\nA2,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n", "1", "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n1,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "id;d1;h1;d2;h2\n", nullptr, nullptr},
+      {__LINE__, "A1,1,2,3,4\n", nullptr, nullptr},
+      {__LINE__, "id,d1,h1,d2,h2,note\n", nullptr, nullptr},
+      {__LINE__, "id,d1,h1,d2,h2\n\"A1,1,2,3,4\n", nullptr, nullptr},  // rows would go into a quoted field
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string path = path_of("header.csv");
+    std::remove(path.c_str());
+    if (c.before != nullptr) testing::file_of("header.csv", c.before);
+    Session session({"--session", path});
+    if (c.after == nullptr) {
+      const auto run = session.finish();
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out.find("Bore id"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("taper-report: " + path + ": "), std::string::npos) << run.out;
+      EXPECT_EQ(read_file(path), c.before);
+      continue;
+    }
+    session.answer(std::string("Bore id [") + c.first_id + "] ? ", "");
+    session.answer("Diameter of small sphere ? ", "0.6");
+    session.answer("Depth to top of small sphere ? ", "1.7");
+    session.answer("Diameter of large sphere ? ", "0.675");
+    session.answer("Depth to top of large sphere ? ", "0.16");
+    ASSERT_TRUE(session.shows("Bore id ["));
+    session.type("\x04");
+    EXPECT_EQ(session.finish().status, 0);
+    EXPECT_EQ(read_file(path), c.after);
+  }
+  const std::string path = path_of("header.csv");
+  testing::file_of("header.csv", "id;d1;h1;d2;h2\n");
+  EXPECT_NE(Session({"--session", path}).finish().out.find(
+                "taper-report: " + path + ": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"),
+            std::string::npos);
+}
+
+// Ctrl-C ends the session at once, in the middle of a bore: every row
+// appended before stays, and the bore begun is not recorded.
+TEST(TaperReportSession, CtrlCKeepsTheRows) {
+  const std::string path = path_of("interrupted.csv");
+  std::remove(path.c_str());
+  Session session({"--session", path, "--spheres=0.6,0.675"});
+  session.answer("Bore id [1] ? ", "");
+  session.answer("Depth to top of small sphere ? ", "1.6982");
+  session.answer("Depth to top of large sphere ? ", "0.1588");
+  session.answer("Bore id [2] ? ", "");
+  ASSERT_TRUE(session.shows("Depth to top of small sphere ? "));
+  session.type("1.7\x03");
+  EXPECT_EQ(session.finish().status, TAPER_LINE_EDITOR ? 130 : -1);  // without the editor, the signal
+  EXPECT_EQ(read_file(path), kHeader + "1,0.6,1.6982,0.675,0.1588\n");
+}
+
+// Ctrl-D at a reading's prompt ends the session too, without the bore.
+TEST(TaperReportSession, EndOfInputAtAReadingEndsTheSession) {
+  const std::string path = path_of("ended.csv");
+  std::remove(path.c_str());
+  Session session({"--session", path, "--spheres=0.6,0.675"});
+  session.answer("Bore id [1] ? ", "A1");
+  ASSERT_TRUE(session.shows("Depth to top of small sphere ? "));
+  session.type("\x04");
+  const auto run = session.finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("taper-report: the session ends; bore A1 is not recorded\r\n"
+                         "\r\nSession ended: no bore appended to " + path + "\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(read_file(path), kHeader);
+}
+
+// A session reads a terminal; from a pipe it is a usage error, and no
+// file is made.
+TEST(TaperReportSession, NotFromAPipe) {
+  const std::string path = path_of("piped.csv");
+  std::remove(path.c_str());
+  const auto run = testing::run_program(TAPER_REPORT_PATH, "A1\n1.6982\n0.1588\n", "--spheres=0.6,0.675 --session " + path);
+  EXPECT_EQ(run.err,
+            "taper-report: --session reads the readings at a terminal; for a file of them use --batch\n"
+            "Try 'taper-report --help' for more information.\n");
+  EXPECT_EQ(run.status, 2);
+  struct stat file {};
+  EXPECT_NE(::stat(path.c_str(), &file), 0);
+}
+
+}  // namespace
+}  // namespace taper
