@@ -8,9 +8,9 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "report/ended_ids.hpp"
 #include "report/input/options.hpp"
 #include "report/input/sources.hpp"
 #include "report/messages.hpp"
@@ -141,18 +141,22 @@ class Pump {
       for (Output& o : outputs_) o.writer->group(o.text, group_);
     }
     tally_.close(group_, context_);
-    if (group_.size() > 0 && source_.batch()) ended_.try_emplace(group_.id(), Ended{group_line_, false});
+    if (group_.size() > 0 && source_.batch() && ended_.add(group_.id(), group_line_) == EndedIds::Added::full &&
+        !ids_full_said_) {
+      ids_full_said_ = true;
+      progress_.clear();
+      ids_no_longer_remembered(source_.where(), EndedIds::kBudget);
+    }
     group_.clear();
   }
 
   // An id that starts a group after an earlier group of it ended is
   // another bore under the same id, which may be a typo: said once per id.
   void warn_if_ended(std::string_view id) {
-    const auto earlier = ended_.find(std::string(id));
-    if (earlier == ended_.end() || earlier->second.warned) return;
-    earlier->second.warned = true;
+    const std::optional<std::size_t> line = ended_.seen_again(id);
+    if (!line) return;
     progress_.clear();
-    id_seen_again(source_.where(), id, earlier->second.line);
+    id_seen_again(source_.where(), id, *line);
   }
 
   // Writes what standard output's writer has written so far.
@@ -228,13 +232,8 @@ class Pump {
   Group group_;
   HeldBore held_;
   std::size_t group_line_ = 0;  // where the current group's first row is
-  // The id of each group that has ended, with the line of its first row.
-  // It grows with the batch's distinct ids, some tens of bytes each.
-  struct Ended {
-    std::size_t line;
-    bool warned;
-  };
-  std::unordered_map<std::string, Ended> ended_;
+  EndedIds ended_;              // the ids of the groups before it
+  bool ids_full_said_ = false;
 };
 
 // The files that the run writes, opened before the first prompt so that a
