@@ -63,8 +63,8 @@ void id_seen_again(std::string_view where, std::string_view id, std::size_t line
                     "; reported as another bore");
 }
 
-void ids_no_longer_remembered(std::string_view where, std::size_t bytes) {
-  say_at(where, std::to_string(bytes >> 20) + " MiB of ids remembered: from here an id seen again is not warned of");
+void ids_no_longer_remembered(std::string_view where, std::size_t count) {
+  say_at(where, std::to_string(count) + " ids remembered: from here an id seen again is not warned of");
 }
 
 }  // namespace taper

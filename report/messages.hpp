@@ -37,9 +37,9 @@ std::string dialect_advice(char given_delimiter, bool given_decimal_comma, char 
 // bore": an id seen again after its group ended.
 void id_seen_again(std::string_view where, std::string_view id, std::size_t line);
 
-// "WHERE: 8 MiB of ids remembered: from here an id seen again is not
-// warned of": said once, when a batch's ids fill their memory.
-void ids_no_longer_remembered(std::string_view where, std::size_t bytes);
+// "WHERE: 786432 ids remembered: from here an id seen again is not warned
+// of": said once, when a batch's ids fill the room kept for them.
+void ids_no_longer_remembered(std::string_view where, std::size_t count);
 
 }  // namespace taper
 

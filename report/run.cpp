@@ -145,7 +145,7 @@ class Pump {
         !ids_full_said_) {
       ids_full_said_ = true;
       progress_.clear();
-      ids_no_longer_remembered(source_.where(), EndedIds::kBudget);
+      ids_no_longer_remembered(source_.where(), ended_.capacity());
     }
     group_.clear();
   }

@@ -8,11 +8,12 @@
 namespace taper {
 namespace {
 
-// Ids added as their groups end and asked for as groups begin, in a
-// budget of three two-letter ids: each is told once, at its first group's
-// line, and once the budget is spent no id is kept, however short.
-TEST(EndedIds, EachToldOnceWithinItsBudget) {
-  EndedIds ids(3 * (EndedIds::kCostPerId + 2));
+// Ids added as their groups end and asked for as groups begin, in a table
+// of eight slots, which holds six: each is told once, at its first group's
+// line, and a full table keeps no new id but still tells the ones it holds.
+TEST(EndedIds, EachToldOnceWithinItsRoom) {
+  EndedIds ids(8);
+  ASSERT_EQ(ids.capacity(), 6u);
   struct Step {
     int line;
     char what;  // 'a' add, 's' seen again?
@@ -31,10 +32,13 @@ TEST(EndedIds, EachToldOnceWithinItsBudget) {
       {__LINE__, 's', "A1", 0, A::kept, std::nullopt},   // told once only
       {__LINE__, 's', "A2", 0, A::kept, 3},
       {__LINE__, 'a', "B", 5, A::kept, std::nullopt},
-      {__LINE__, 'a', "C12", 6, A::full, std::nullopt},  // 64 + 3 bytes: no room
-      {__LINE__, 'a', "D", 7, A::full, std::nullopt},    // and none after, not even for a shorter one
-      {__LINE__, 's', "B", 0, A::kept, 5},
-      {__LINE__, 's', "C12", 0, A::kept, std::nullopt},
+      {__LINE__, 'a', "C", 6, A::kept, std::nullopt},
+      {__LINE__, 'a', "D", 7, A::kept, std::nullopt},
+      {__LINE__, 'a', "E", 8, A::kept, std::nullopt},    // the sixth
+      {__LINE__, 'a', "F", 9, A::full, std::nullopt},
+      {__LINE__, 'a', "C", 10, A::known, std::nullopt},  // a full table still knows its ids
+      {__LINE__, 's', "E", 0, A::kept, 8},
+      {__LINE__, 's', "F", 0, A::kept, std::nullopt},
       {__LINE__, 's', "a1", 0, A::kept, std::nullopt},   // letter case counts
   };
   for (const Step& s : kSteps) {
@@ -47,13 +51,17 @@ TEST(EndedIds, EachToldOnceWithinItsBudget) {
   }
 }
 
-// Ids of any bytes, NUL among them, are kept whole.
-TEST(EndedIds, IdsOfAnyBytes) {
+// The table grows past its first size, and every id stays where it can be
+// found; ids of any bytes, NUL among them, are told apart.
+TEST(EndedIds, GrowsAndKeepsEveryId) {
   EndedIds ids;
+  for (std::size_t i = 0; i < 5000; ++i) ASSERT_EQ(ids.add("b" + std::to_string(i), i + 2), EndedIds::Added::kept);
+  for (std::size_t i = 0; i < 5000; i += 7) EXPECT_EQ(ids.seen_again("b" + std::to_string(i)), i + 2) << i;
   const std::string with_nul("A\0B", 3);
   EXPECT_EQ(ids.add(with_nul, 9), EndedIds::Added::kept);
   EXPECT_EQ(ids.seen_again("A"), std::nullopt);
   EXPECT_EQ(ids.seen_again(with_nul), 9u);
+  EXPECT_EQ(EndedIds().capacity(), 786432u);
 }
 
 }  // namespace
