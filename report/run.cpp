@@ -141,13 +141,18 @@ class Pump {
       for (Output& o : outputs_) o.writer->group(o.text, group_);
     }
     tally_.close(group_, context_);
-    if (group_.size() > 0 && source_.batch() && ended_.add(group_.id(), group_line_) == EndedIds::Added::full &&
-        !ids_full_said_) {
-      ids_full_said_ = true;
-      progress_.clear();
-      ids_no_longer_remembered(source_.where(), ended_.capacity());
-    }
+    remember_ended();
     group_.clear();
+  }
+
+  // The id of a batch's group that has ended, for an id seen again; in a
+  // study ids do not count.
+  void remember_ended() {
+    if (group_.size() == 0 || !source_.batch() || context_.study != nullptr) return;
+    if (ended_.add(group_.id(), group_line_) != EndedIds::Added::full || ids_full_said_) return;
+    ids_full_said_ = true;
+    progress_.clear();
+    ids_no_longer_remembered(source_.where(), ended_.capacity());
   }
 
   // An id that starts a group after an earlier group of it ended is

@@ -202,6 +202,9 @@ TEST(TaperReportBatch, AnIdSeenAgainIsWarnedOnce) {
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"A5", "A5", "group A5", "A6", "A5", "A6", "A5"}));
   }
+  // In a study of a master every row is a reading of it, whatever its id.
+  const auto study = run_program(TAPER_REPORT_PATH, "", "--study=type1 --reference=2.8614 --tolerance=30 --batch " + path);
+  EXPECT_EQ(study.err, "");
 }
 
 }  // namespace
