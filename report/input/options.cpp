@@ -27,7 +27,7 @@ const char* const kHelp =
     "H2 the large sphere's. Without them taper-report asks for each, with a\n"
     "default; an empty reply keeps it, and the report marks it as not measured.\n"
     "A reply must be a whole decimal number; from a pipe or a file, the input\n"
-    "must hold all four.\n"
+    "must hold all of them.\n"
     "\n"
     "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
     "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
