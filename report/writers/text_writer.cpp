@@ -136,6 +136,20 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
   if (!bore.grouped) append_verdict(out, a.deviation, a.U_included_angle, a.judgement, c);  // else the group's
 }
 
+// Who measured what, with what and when, as far as the command line says.
+void append_record_header(std::string& out, const RecordHeader& h) {
+  const struct {
+    const char* label;
+    const char* value;
+  } lines[] = {{"Operator", h.operator_name}, {"Part", h.part},          {"Date", h.given_date},
+               {"Spheres", h.spheres_id},     {"Depth gauge", h.gauge_id}};
+  std::string block;
+  for (const auto& line : lines) {
+    if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
+  }
+  if (!block.empty()) out += "\n" + block;
+}
+
 // The four readings as they were entered, each with its unit, and each
 // that was not entered marked.
 void append_readings(std::string& out, const Row& row, const Unit& unit) {
@@ -199,21 +213,6 @@ void append_block(std::string& out, const FigureBlock& block) {
   if (block.heading.empty()) return;
   out += "\n" + block.heading + "\n";
   append_lines(out, block.lines);
-}
-
-// The record's header: who measured what, with what and when, as far as
-// the command line names them.
-void append_record_header(std::string& out, const RecordHeader& h) {
-  const struct {
-    const char* label;
-    const char* value;
-  } lines[] = {{"Operator", h.operator_name}, {"Part", h.part},          {"Date", h.given_date},
-               {"Spheres", h.spheres_id},     {"Depth gauge", h.gauge_id}};
-  std::string block;
-  for (const auto& line : lines) {
-    if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
-  }
-  if (!block.empty()) out += "\n" + block;
 }
 
 // The report as a reader reads it: who measured what, with what and when,
