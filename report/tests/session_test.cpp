@@ -54,13 +54,17 @@ class Session {
   // Waits for `prompt` and types `keys` (a line end is added).
   void answer(const std::string& prompt, const std::string& keys) {
     ASSERT_TRUE(terminal_.wait_for(prompt)) << prompt;
+    type(keys + "\r");
+  }
+  bool shows(const std::string& text) { return terminal_.wait_for(text); }
+  // Types `keys` at the prompt just shown, once the line editor reads: typed
+  // before, they would be flushed as it takes the terminal.
+  void type(const std::string& keys) {
     if (TAPER_LINE_EDITOR) {
       ASSERT_TRUE(terminal_.wait_for_editor());
     }
-    terminal_.type(keys + "\r");
+    terminal_.type(keys);
   }
-  bool shows(const std::string& text) { return terminal_.wait_for(text); }
-  void type(const std::string& keys) { terminal_.type(keys); }
   testing::Outcome finish() { return terminal_.finish(); }
 
  private:
