@@ -55,8 +55,13 @@ TEST(EndedIds, EachToldOnceWithinItsRoom) {
 // found; ids of any bytes, NUL among them, are told apart.
 TEST(EndedIds, GrowsAndKeepsEveryId) {
   EndedIds ids;
-  for (std::size_t i = 0; i < 5000; ++i) ASSERT_EQ(ids.add("b" + std::to_string(i), i + 2), EndedIds::Added::kept);
-  for (std::size_t i = 0; i < 5000; i += 7) EXPECT_EQ(ids.seen_again("b" + std::to_string(i)), i + 2) << i;
+  const auto id = [](std::size_t i) {
+    std::string text = std::to_string(i);
+    text.insert(text.begin(), 'b');
+    return text;
+  };
+  for (std::size_t i = 0; i < 5000; ++i) ASSERT_EQ(ids.add(id(i), i + 2), EndedIds::Added::kept);
+  for (std::size_t i = 0; i < 5000; i += 7) EXPECT_EQ(ids.seen_again(id(i)), i + 2) << i;
   const std::string with_nul("A\0B", 3);
   EXPECT_EQ(ids.add(with_nul, 9), EndedIds::Added::kept);
   EXPECT_EQ(ids.seen_again("A"), std::nullopt);

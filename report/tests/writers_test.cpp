@@ -349,8 +349,9 @@ TEST(Writers, TheInstrumentsNamedInEveryFormat) {
     rows.push_back(csv_fields(csv.substr(start, end - start + 1)));
   }
   ASSERT_EQ(rows.size(), 4u);  // the header, two rows, their group
-  const auto column = std::find(rows[0].begin(), rows[0].end(), "spheres_id") - rows[0].begin();
-  ASSERT_LT(column + 1, static_cast<std::ptrdiff_t>(rows[0].size()));
+  const auto column =
+      static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), "spheres_id") - rows[0].begin());
+  ASSERT_LT(column + 1, rows[0].size());
   EXPECT_EQ(rows[0][column + 1], "gauge_id");
   for (std::size_t i = 1; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i][column], "S-12, \"grade 0\"") << i;

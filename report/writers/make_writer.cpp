@@ -33,6 +33,7 @@ std::string standards_list(Format format, const Unit& unit) {
     case Format::html:
     case Format::svg:
     case Format::summary:
+    case Format::session:
       break;
   }
   return "";
