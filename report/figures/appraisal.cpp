@@ -51,7 +51,6 @@ double gauge_diameter(const StandardTaper& standard, const Unit& unit) {
 }
 
 Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit, const Criteria& c) {
-  Appraisal a{};
   // The half angle's sensitivity to each depth is -+ tan / L and to each
   // diameter -+ (1 + s) / (2 L cos): the two readings of a pair pull the
   // angle opposite ways, so what they share (their correlation) cancels.
@@ -63,6 +62,14 @@ Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit,
   const double diameters = 2 * c_diameter * c_diameter * c.u_diameter * c.u_diameter * (1 - c.r_diameter);
   const Propagation propagation{c.u_depth, c.u_diameter, 2 * c_depth * c_depth * (1 - c.r_depth),
                                 2 * c_diameter * c_diameter * (1 - c.r_diameter), c.coverage};
+  return appraise(report, unit, c, {half, depths, diameters, propagation});
+}
+
+Appraisal appraise(const Report& report, const Unit& unit, const Criteria& c, const HalfAngleVariance& v) {
+  Appraisal a{};
+  const double half = v.half;
+  const double depths = v.depths, diameters = v.diameters;
+  const Propagation& propagation = v.propagation;
   const double variance = depths + diameters;
   const double u = std::sqrt(variance);  // radians
   a.u_half_angle = u * kArcSecondsPerRadian;

@@ -74,8 +74,20 @@ struct Appraisal {
   DecisionRatio decision;          // with a tolerance: can the set-up decide it
 };
 
-// Appraises a bore that has a report (no failure).
+// The half angle's magnitude, radians, and its variance, radians squared,
+// in its two parts: the depths' and the sphere diameters'; and how that
+// follows from the instruments' u, for what would reach 4:1.
+struct HalfAngleVariance {
+  double half;
+  double depths, diameters;
+  Propagation propagation;
+};
+
+// Appraises a bore that has a report (no failure), measured with two
+// spheres.
 Appraisal appraise(const Measurement& m, const Report& report, const Unit& unit, const Criteria& criteria);
+// The same with the variance of its half angle given, as a fitted cone's.
+Appraisal appraise(const Report& report, const Unit& unit, const Criteria& criteria, const HalfAngleVariance& v);
 
 // The standard's gauge diameter in `unit`.
 double gauge_diameter(const StandardTaper& standard, const Unit& unit);

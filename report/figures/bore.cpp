@@ -2,16 +2,97 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "report/figures/fields.hpp"
 
 namespace taper {
 
+namespace {
+
+// The first sphere of the smallest diameter and the first of the largest.
+std::pair<std::size_t, std::size_t> extremes(std::span<const Sphere> spheres) {
+  std::size_t small = 0, large = 0;
+  for (std::size_t k = 1; k < spheres.size(); ++k) {
+    if (spheres[k].d < spheres[small].d) small = k;
+    if (spheres[k].d > spheres[large].d) large = k;
+  }
+  return {small, large};
+}
+
+// Why the correlations give no covariance for n readings of a kind, or
+// nullptr.
+const char* invalid_correlation(const Criteria& c, std::size_t n) {
+  if (!valid_correlation(c.r_depth, n)) {
+    return "--r-depth is no valid correlation between this many depths: "
+           "with N spheres it must be at least -1/(N - 1)";
+  }
+  if (!valid_correlation(c.r_diameter, n)) {
+    return "--r-diameter is no valid correlation between this many diameters: "
+           "with N spheres it must be at least -1/(N - 1)";
+  }
+  return nullptr;
+}
+
+// A bore measured with three spheres or more: the cone fitted through
+// their centres gives every figure of its angle (the smallest sphere and
+// the largest, set on the cone, give them by the two-sphere formulas), and
+// the spheres' distances from it give the form.
+void figure_fitted(Bore& bore, const Context& context) {
+  const Unit& unit = context.unit;
+  const Criteria& c = context.criteria;
+  const std::span<const Sphere> spheres = bore.spheres;
+  Report& report = bore.report;
+  const ConeFit fit = fit_cone(spheres);
+  report.failure = fit.failure != nullptr ? fit.failure : invalid_correlation(c, spheres.size());
+  if (report.failure != nullptr) return;
+  const auto [small, large] = extremes(spheres);
+  const auto on_cone = [&](std::size_t k) { return fit.A + fit.B * spheres[k].d / 2 - spheres[k].d / 2; };
+  const SphereReadings fitted{spheres[small].d, on_cone(small), spheres[large].d, on_cone(large)};
+  bore.measurement = measure(fitted);
+  report = describe(fitted, bore.measurement, unit);
+  if (report.failure != nullptr) return;
+  const ReadingUncertainty u{c.u_depth, c.u_diameter, c.r_depth, c.r_diameter};
+  bore.sphere_forms.resize(spheres.size());
+  bore.form = bore_form(spheres, fit, u, bore.sphere_forms);
+  report.contact_depth_small = bore.sphere_forms[small].contact_depth;
+  report.contact_depth_large = bore.sphere_forms[large].contact_depth;
+  for (std::size_t k = 0; k < spheres.size(); ++k) {
+    if (bore.sphere_forms[k].contact_depth >= 0) continue;
+    report.failure = k == small   ? "the small sphere rests on the mouth of the bore, not on its wall"
+                     : k == large ? "the large sphere rests on the mouth of the bore, not on its wall"
+                                  : "a sphere rests on the mouth of the bore, not on its wall";
+    return;
+  }
+  // One step in the reading that moves the fitted angle most.
+  const FittedVariance v = fitted_variance(spheres, u);
+  report.depth_seconds = v.worst_depth * unit.step * kArcSecondsPerRadian;
+  report.diameter_seconds = v.worst_diameter * unit.step * kArcSecondsPerRadian;
+  const Propagation propagation{c.u_depth, c.u_diameter, v.depths_per_u2, v.diameters_per_u2, c.coverage};
+  const double half = std::asin(std::fabs(bore.measurement.ratio));
+  bore.appraisal = appraise(report, unit, c, {half, v.depths, v.diameters, propagation});
+}
+
+}  // namespace
+
 Bore figure(const Row& row, const Context& context) {
-  Bore bore{row, measure(row.readings), {}, {}, {}, {}};
-  bore.report = describe(row.readings, bore.measurement, context.unit);
+  if (row.spheres.size() < 3) {
+    Bore bore{row, measure(row.readings), {}, {}, {}, {}};
+    bore.report = describe(row.readings, bore.measurement, context.unit);
+    if (bore.report.failure == nullptr) {
+      bore.appraisal = appraise(bore.measurement, bore.report, context.unit, context.criteria);
+      bore.identification = identify(bore.report, context.unit);
+      bore.warnings = warnings_of(bore.report, bore.identification, context.unit);
+    }
+    return bore;
+  }
+  Bore bore{row, {}, {}, {}, {}, {}};
+  bore.spheres.assign(row.spheres.begin(), row.spheres.end());
+  bore.sphere_texts.assign(row.sphere_texts.begin(), row.sphere_texts.end());
+  bore.row.spheres = {};
+  bore.row.sphere_texts = {};
+  figure_fitted(bore, context);
   if (bore.report.failure == nullptr) {
-    bore.appraisal = appraise(bore.measurement, bore.report, context.unit, context.criteria);
     bore.identification = identify(bore.report, context.unit);
     bore.warnings = warnings_of(bore.report, bore.identification, context.unit);
   }
@@ -45,6 +126,7 @@ struct FieldMeans {
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) {
     place("nearest", Group::Kind::other, 0, false);
   }
+  void form(const Bore&, const Context&) { place("form", Group::Kind::other, 0, false); }
 };
 
 void Group::add(const Bore& bore, const Context& context) {

@@ -14,6 +14,7 @@
 
 #include "report/figures/appraisal.hpp"
 #include "report/figures/capability.hpp"
+#include "report/figures/form.hpp"
 #include "report/figures/geometry.hpp"
 #include "report/figures/identification.hpp"
 
@@ -49,12 +50,19 @@ inline constexpr const char* kReadingNames[4] = {"d1", "h1", "d2", "h2"};
 struct Row {
   std::string_view id;  // the row's id, or its line number; "1" for a single bore
   std::size_t line;     // where the row starts in its file; 0 for a single bore
+  // The two spheres' readings; of three or more, the smallest sphere's and
+  // the largest's.
   SphereReadings readings;
-  // Each reading as it was entered, blanks trimmed, in kReadingNames'
-  // order; a reading that kept its default, as its prompt showed it.
+  // Each of those readings as it was entered, blanks trimmed, in
+  // kReadingNames' order; a reading that kept its default, as its prompt
+  // showed it.
   std::array<std::string_view, 4> texts{};
-  unsigned defaulted = 0;  // bit i: reading i was not entered but kept its default
+  unsigned defaulted = 0;  // bit i: reading i of the prompts' order was not entered but kept its default
   bool was_defaulted(std::size_t i) const { return (defaulted >> i & 1u) != 0; }
+  // With three spheres or more: every sphere in the order given, and the
+  // texts of its diameter and depth; empty with two.
+  std::span<const Sphere> spheres{};
+  std::span<const std::string_view> sphere_texts{};
 };
 
 // One bore with everything that is reported of it.
@@ -65,6 +73,15 @@ struct Bore {
   Appraisal appraisal;
   Identification identification;
   std::vector<std::string> warnings;  // readings that cannot be what the user meant
+  // Measured with three spheres or more: each sphere in the order given,
+  // its readings' texts (diameter, depth) and where it lies off the fitted
+  // cone, and the form of the wall; all empty with two spheres, whose
+  // readings are the row's own. The row's spans are then left empty.
+  std::vector<Sphere> spheres;
+  std::vector<std::string> sphere_texts;
+  std::vector<SphereForm> sphere_forms;
+  Form form{};
+  std::size_t sphere_count() const { return spheres.empty() ? 2 : spheres.size(); }
   // A row of a group of two or more repeated readings: the group, not the
   // row, is the bore that a verdict is given for.
   bool grouped = false;

@@ -55,6 +55,44 @@ void write_record_field(const char* name, const Context& context, Visitor&& writ
   value != nullptr ? write.text(name, value) : write.none(name);
 }
 
+// The form's fields of a CSV row: the spheres measured with and, of three
+// or more, the straightness, the change of angle toward the mouth with its
+// expanded uncertainty, and the shape they show. A JSON object has the
+// spheres' list and the form instead.
+inline constexpr const char* kFormFieldNames[5] = {"n_spheres", "straightness", "angle_change_arcsec",
+                                                   "U_angle_change_arcsec", "shape"};
+
+// A sphere as it is reported: its readings, where it touches the wall and,
+// of three spheres or more, how far it lies off the fitted cone (NaN with
+// two, which a cone always fits).
+struct ReportedSphere {
+  double d, h, contact_depth, residual, wall_deviation;
+};
+
+// Each sphere of the bore in the order given: two, or every one of three
+// or more.
+template <typename Function>
+void for_each_sphere(const Bore& bore, Function&& take) {
+  if (bore.spheres.empty()) {
+    const SphereReadings& in = bore.row.readings;
+    const Report& r = bore.report;
+    const double none = std::nan("");
+    take(ReportedSphere{in.small_diameter, in.small_depth, r.contact_depth_small, none, none});
+    take(ReportedSphere{in.large_diameter, in.large_depth, r.contact_depth_large, none, none});
+    return;
+  }
+  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
+    const SphereForm& f = bore.sphere_forms[k];
+    take(ReportedSphere{bore.spheres[k].d, bore.spheres[k].h, f.contact_depth, f.residual, f.wall_deviation});
+  }
+}
+
+// The expanded uncertainty of the change of angle toward the mouth, seconds
+// of arc.
+inline double U_angle_change(const Bore& bore, const Context& context) {
+  return context.criteria.coverage * bore.form.u_angle_change_arcsec;
+}
+
 // What makes a row traceable, after its figures (so that the columns of
 // the figures keep their places): the readings as entered, which of them
 // were not entered, and who measured what, when.
@@ -133,6 +171,7 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   const char* verdict = verdict_name(bore.verdict());
   verdict != nullptr ? write.text("verdict", verdict) : write.none("verdict");
   for_each_trace_field(bore, context, write);
+  write.form(bore, context);
 }
 
 // A group's fields in a row's order: its id, unit, standard and verdict,
@@ -169,8 +208,13 @@ void for_each_group_field(const Group& group, const Context& context, Visitor&& 
       write.none(f.name);
     } else if (f.kind == Group::Kind::figure) {
       f.count > 0 ? write.number(f.name, f.mean()) : write.none(f.name);
+    } else if (csv && name == "nearest") {
+      write.none("nearest");
+      write.none("nearest_difference_arcsec");
+    } else if (csv && name == "form") {
+      for (const char* field : kFormFieldNames) write.none(field);
     } else if (csv) {
-      name == "nearest" ? (write.none("nearest"), write.none("nearest_difference_arcsec")) : write.none(f.name);
+      write.none(f.name);
     }
   }
 }

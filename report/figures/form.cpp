@@ -27,15 +27,24 @@ Means means_of(std::span<const Sphere> spheres) {
   return m;
 }
 
+// u^2 of a figure per unit u^2 of one kind of reading, whose sensitivities
+// to the readings of that kind are `g`, every pair correlated by r.
+double per_u2(const std::vector<double>& g, double r) {
+  const double squares = std::inner_product(g.begin(), g.end(), g.begin(), 0.0);
+  const double sum = std::accumulate(g.begin(), g.end(), 0.0);
+  return squares + r * (sum * sum - squares);
+}
+
 // u^2 of a figure whose sensitivities to the depths are `gh` and to the
-// diameters `gd`, every pair of a kind correlated alike.
+// diameters `gd`.
 double variance(const std::vector<double>& gh, const std::vector<double>& gd, const ReadingUncertainty& u) {
-  const auto part = [](const std::vector<double>& g, double sigma, double r) {
-    const double squares = std::inner_product(g.begin(), g.end(), g.begin(), 0.0);
-    const double sum = std::accumulate(g.begin(), g.end(), 0.0);
-    return sigma * sigma * (squares + r * (sum * sum - squares));
-  };
-  return part(gh, u.u_depth, u.r_depth) + part(gd, u.u_diameter, u.r_diameter);
+  return u.u_depth * u.u_depth * per_u2(gh, u.r_depth) + u.u_diameter * u.u_diameter * per_u2(gd, u.r_diameter);
+}
+
+double largest_magnitude(const std::vector<double>& g) {
+  double most = 0;
+  for (const double x : g) most = std::max(most, std::fabs(x));
+  return most;
 }
 
 // The two-sphere half angle of spheres i and j (d_i < d_j) and where its
@@ -76,7 +85,7 @@ bool valid_correlation(double r, std::size_t n) {
   return r <= 1 && (n < 2 || r >= -1 / static_cast<double>(n - 1));
 }
 
-double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncertainty& u) {
+FittedVariance fitted_variance(std::span<const Sphere> spheres, const ReadingUncertainty& u) {
   const ConeFit fit = fit_cone(spheres);
   const Means m = means_of(spheres);
   const std::size_t n = spheres.size();
@@ -91,7 +100,19 @@ double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncerta
     gh[k] = dalpha * by_centre;
     gd[k] = dalpha * (by_radius + by_centre) / 2;
   }
-  return std::sqrt(variance(gh, gd, u));
+  FittedVariance v;
+  v.depths_per_u2 = per_u2(gh, u.r_depth);
+  v.diameters_per_u2 = per_u2(gd, u.r_diameter);
+  v.depths = u.u_depth * u.u_depth * v.depths_per_u2;
+  v.diameters = u.u_diameter * u.u_diameter * v.diameters_per_u2;
+  v.worst_depth = largest_magnitude(gh);
+  v.worst_diameter = largest_magnitude(gd);
+  return v;
+}
+
+double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncertainty& u) {
+  const FittedVariance v = fitted_variance(spheres, u);
+  return std::sqrt(v.depths + v.diameters);
 }
 
 Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const ReadingUncertainty& u,

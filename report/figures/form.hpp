@@ -36,9 +36,18 @@ struct ReadingUncertainty {
 // kind: a correlation below -1/(n - 1) does not.
 bool valid_correlation(double r, std::size_t n);
 
-// The standard uncertainty, radians, of the fitted half angle, to first
-// order over every reading; and of the change of the included angle toward
-// the mouth (below).
+// The variance, radians squared, of the fitted half angle to first order
+// over every reading, in its two parts, and each part per unit u^2 of its
+// instrument; with the largest change of the half angle, radians, that one
+// depth and one diameter make per unit of reading.
+struct FittedVariance {
+  double depths, diameters;
+  double depths_per_u2, diameters_per_u2;
+  double worst_depth, worst_diameter;
+};
+FittedVariance fitted_variance(std::span<const Sphere> spheres, const ReadingUncertainty& u);
+
+// The standard uncertainty, radians, of the fitted half angle.
 double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncertainty& u);
 
 // The form of a bore measured with three spheres or more.

@@ -103,7 +103,9 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "part",
                                "date",
                                "spheres_id",
-                               "gauge_id"};
+                               "gauge_id",
+                               "spheres",
+                               "form"};
   std::size_t at = 0;
   for (const char* key : kKeys) {  // these keys, in this order
     const std::size_t found = line.find(std::string("\"") + key + "\":", at);
@@ -143,16 +145,18 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 60u);
+  ASSERT_EQ(reader.size(), 65u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
   EXPECT_EQ(reader.field(22), "warnings");
   EXPECT_EQ(reader.field(33), "u_varying_arcsec");
   EXPECT_EQ(reader.field(47), "d1_text");
   EXPECT_EQ(reader.field(56), "gauge_id");
-  EXPECT_EQ(reader.field(59), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(57), "n_spheres");
+  EXPECT_EQ(reader.field(61), "shape");
+  EXPECT_EQ(reader.field(64), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 60u);
+  ASSERT_EQ(reader.size(), 65u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
@@ -160,8 +164,10 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   EXPECT_EQ(reader.field(20), "");  // no size is a parallel bore
   EXPECT_EQ(reader.field(22), "");  // nor a warning
   EXPECT_EQ(reader.field(55), "");  // no pair of spheres named
-  EXPECT_EQ(reader.field(57), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(58), "1");
+  EXPECT_EQ(reader.field(57), "2");  // two spheres, which measure no form
+  EXPECT_EQ(reader.field(61), "");
+  EXPECT_EQ(reader.field(62), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(63), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }
@@ -199,6 +205,7 @@ struct SchemaNames {
   void list(const char* name, std::span<const std::string>) { names.emplace_back(name); }
   void name_list(const char* name, std::span<const char* const>) { names.emplace_back(name); }
   void nearest(const NearStandard (&)[kNearestCount], const bool (&)[kNearestCount]) { names.emplace_back("nearest"); }
+  void form(const Bore&, const Context&) { names.emplace_back("form"); }
 };
 
 std::vector<std::string> csv_fields(const std::string& line) {
@@ -239,8 +246,15 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   SchemaNames schema;
   for_each_field(bores[0], context, schema);
   std::vector<std::string> columns;
+  std::vector<std::string> keys_expected;
   for (const std::string& name : schema.names) {
+    if (name == "form") {
+      columns.insert(columns.end(), std::begin(kFormFieldNames), std::end(kFormFieldNames));
+      keys_expected.insert(keys_expected.end(), {"spheres", "form"});
+      continue;
+    }
     columns.push_back(name);
+    keys_expected.push_back(name);
     if (name == "nearest") columns.emplace_back("nearest_difference_arcsec");
   }
   columns.insert(columns.end(), {"group", "n", "s_included_angle_arcsec"});
@@ -265,7 +279,7 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   for (const std::size_t i : {0u, 1u, 3u}) {
     std::vector<std::string> keys;
     for (const auto& item : objects[i].items()) keys.push_back(item.key());
-    std::vector<std::string> expected = schema.names;
+    std::vector<std::string> expected = keys_expected;
     std::sort(keys.begin(), keys.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected) << i;

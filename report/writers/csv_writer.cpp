@@ -49,6 +49,19 @@ struct CsvFields {
     text("nearest", list[0].standard->name);
     number("nearest_difference_arcsec", list[0].included_angle_difference * 3600);
   }
+  // Two spheres measure no form: its fields are empty.
+  void form(const Bore& bore, const Context& context) {
+    number("n_spheres", static_cast<double>(bore.sphere_count()));
+    if (bore.spheres.empty()) {
+      for (std::size_t i = 1; i < std::size(kFormFieldNames); ++i) none(kFormFieldNames[i]);
+      return;
+    }
+    const double U = U_angle_change(bore, context);
+    number("straightness", bore.form.straightness);
+    number("angle_change_arcsec", bore.form.angle_change_arcsec);
+    number("U_angle_change_arcsec", U);
+    text("shape", form_shape(bore.form.angle_change_arcsec, U));
+  }
 };
 
 // The CSV header: each field's name.
@@ -70,6 +83,9 @@ struct FieldNames {
     name("nearest");
     name("nearest_difference_arcsec");
   }
+  void form(const Bore&, const Context&) {
+    for (const char* field : kFormFieldNames) name(field);
+  }
 };
 
 // A header row naming the fields, then one row per bore and per group:
@@ -77,7 +93,10 @@ struct FieldNames {
 // standard's name and "nearest_difference_arcsec" follows it, that
 // "warnings" joins its texts with "; " (empty when there are none), that
 // "defaulted" joins its names by a space, and that the columns "group",
-// "n" and "s_included_angle_arcsec" tell a group's row from a bore's.
+// "n" and "s_included_angle_arcsec" tell a group's row from a bore's; and
+// that the form is "n_spheres" with, of three spheres or more, its
+// figures and shape, where the columns d1 to h2 hold the smallest sphere
+// and the largest.
 class CsvWriter final : public Writer {
  public:
   explicit CsvWriter(const RunInfo& run) : context_(run.context) {}

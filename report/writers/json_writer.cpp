@@ -70,6 +70,33 @@ struct JsonFields {
     }
     out += ']';
   }
+  // A figure that the bore has not is null.
+  void maybe(const char* name, double value) { std::isnan(value) ? none(name) : number(name, value); }
+  void form(const Bore& bore, const Context& context) {
+    key("spheres");
+    out += '[';
+    for_each_sphere(bore, [&](const ReportedSphere& s) {
+      if (out.back() != '[') out += ',';
+      out += '{';
+      number("d", s.d);
+      number("h", s.h);
+      number("contact_depth", s.contact_depth);
+      maybe("residual", s.residual);
+      maybe("wall_deviation", s.wall_deviation);
+      out += '}';
+    });
+    out += ']';
+    key("form");
+    out += '{';
+    number("n", static_cast<double>(bore.sphere_count()));
+    const bool measured = !bore.spheres.empty();  // two spheres measure no form
+    const double U = U_angle_change(bore, context);
+    measured ? number("straightness", bore.form.straightness) : none("straightness");
+    measured ? number("angle_change_arcsec", bore.form.angle_change_arcsec) : none("angle_change_arcsec");
+    measured ? number("U_angle_change_arcsec", U) : none("U_angle_change_arcsec");
+    measured ? text("shape", form_shape(bore.form.angle_change_arcsec, U)) : none("shape");
+    out += '}';
+  }
 };
 
 // JSON Lines: one object per bore, with every field of the schema in
@@ -82,7 +109,10 @@ struct JsonFields {
 // diameter, or null, and "identified_gauge_line_depth" the depth at which
 // the bore has that size's gauge diameter; "warnings" is a list of texts,
 // empty when the readings look like what was meant; "verdict" is null on
-// the rows of a group); and after a group's rows one object for the group,
+// the rows of a group; "spheres" lists every sphere as {d, h,
+// contact_depth, residual, wall_deviation}, the last two null with two
+// spheres, and "form" is {n, straightness, angle_change_arcsec,
+// U_angle_change_arcsec, shape}, null but n with two spheres); and after a group's rows one object for the group,
 // {"group":true, "id", "n", the means of the figures, the record's fields,
 // the group's own U_included_angle_arcsec and verdict,
 // s_included_angle_arcsec}.
