@@ -17,28 +17,32 @@
 namespace taper {
 
 const char* const kHelp =
-    "Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"
-    "  or:  taper-report [OPTION]... --spheres=D1,D2 [H1 H2]\n"
+    "Usage: taper-report [OPTION]... [D1 H1 D2 H2 [D3 H3]...]\n"
+    "  or:  taper-report [OPTION]... --spheres=D1,D2[,D3...] [H1 H2 [H3]...]\n"
     "  or:  taper-report [OPTION]... --batch=FILE\n"
     "  or:  taper-report [OPTION]... --session=FILE\n"
     "Measure a female taper with two precision spheres and report it in full.\n"
     "\n"
     "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
-    "H2 the large sphere's. Without them taper-report asks for each, with a\n"
-    "default; an empty reply keeps it, and the report marks it as not measured.\n"
+    "H2 the large sphere's. A third sphere and more (D3 H3 ...), in any order,\n"
+    "measure the form of the wall too: the cone is fitted through every centre.\n"
+    "Without them taper-report asks for each, with a default for the first two\n"
+    "spheres; an empty reply keeps it, and the report marks it as not measured.\n"
     "A reply must be a whole decimal number; from a pipe or a file, the input\n"
     "must hold all of them.\n"
     "\n"
     "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
     "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
-    "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2\n"
+    "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2, two more\n"
+    "                       fields for each further sphere\n"
     "      --delimiter=SEP  the batch's fields are separated by SEP: , (the\n"
     "                       default), ; or tab\n"
     "      --decimal-comma  the batch's readings write 0,600 for 0.6\n"
     "      --session=FILE   measure bore after bore at the terminal: each bore's\n"
     "                       row is appended to the CSV file FILE as it is read\n"
-    "      --spheres=D1,D2  the calibrated sphere diameters for the whole run;\n"
-    "                       a reading is then the two depths alone, H1 H2\n"
+    "      --spheres=D1,D2[,D3...]  the calibrated sphere diameters for the whole\n"
+    "                       run; a reading is then the depths alone, H1 H2 ...\n"
+    "      --spheres-count=N  the prompts ask for N spheres (default 2)\n"
     "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
     "                       printable inspection record); with csv, json or html\n"
     "                       the title and prompts go to standard error\n"
@@ -64,8 +68,9 @@ const char* const kHelp =
     "                       (default 0.0001 in, 0.002 mm)\n"
     "      --u-diameter=U   standard uncertainty of one sphere diameter\n"
     "                       (default 0.00005 in, 0.001 mm)\n"
-    "      --r-depth=R      correlation between the two depths, -1 to 1 (default 0)\n"
-    "      --r-diameter=R   correlation between the two diameters (default 0)\n"
+    "      --r-depth=R      correlation between any two depths, -1 to 1 (default 0;\n"
+    "                       with N spheres at least -1/(N - 1))\n"
+    "      --r-diameter=R   correlation between any two diameters (default 0)\n"
     "      --coverage=K     coverage factor of the expanded uncertainty (default 2)\n"
     "\n"
     "Holding the bore to a standard:\n"
@@ -143,6 +148,7 @@ enum : int {
   kSession,
   kDelimiter,
   kDecimalComma,
+  kSpheresCount,
 };
 
 constexpr option kLongOptions[] = {
@@ -180,6 +186,7 @@ constexpr option kLongOptions[] = {
     {"session", required_argument, nullptr, kSession},
     {"delimiter", required_argument, nullptr, kDelimiter},
     {"decimal-comma", no_argument, nullptr, kDecimalComma},
+    {"spheres-count", required_argument, nullptr, kSpheresCount},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -223,7 +230,7 @@ bool choose(const char* what, std::string_view text, std::span<const Choice<T>> 
 struct Given {
   const char *u_depth = nullptr, *u_diameter = nullptr, *r_depth = nullptr, *r_diameter = nullptr, *coverage = nullptr,
              *standard = nullptr, *tolerance = nullptr, *cone_length = nullptr, *spheres = nullptr;
-  const char *reference = nullptr, *share = nullptr, *spread = nullptr;
+  const char *reference = nullptr, *share = nullptr, *spread = nullptr, *spheres_count = nullptr;
   bool help = false, version = false, list_standards = false, list_tolerance_grades = false;
   bool format = false, delimiter = false;  // given at all, even as the default
 };
@@ -487,6 +494,7 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
     case kGaugeId: o.record.gauge_id = value; return true;
     case kDetails: return choose<Details>("--details", value, kDetailChoices, o.details, error);
     case kSpheres: given.spheres = value; return true;
+    case kSpheresCount: given.spheres_count = value; return true;
     case kSession: o.session = value; return true;
     case kDecimalComma: o.decimal_comma = true; return true;
     case kDelimiter:
@@ -585,7 +593,7 @@ bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::st
   return true;
 }
 
-// --spheres=D1,D2: the two diameters, each a reading greater than 0.
+// --spheres=D1,D2[,D3...]: the diameters, each a reading greater than 0.
 bool spheres_of(const char* text, Options& o, std::string& error) {
   std::string_view rest = text;
   for (;;) {
@@ -596,28 +604,74 @@ bool spheres_of(const char* text, Options& o, std::string& error) {
     o.spheres.push_back(reading.value);
     o.sphere_texts.push_back(trim_blanks(diameter));
     if (comma == std::string_view::npos) {
-      if (o.spheres.size() == 2) return true;
+      if (o.spheres.size() >= 2) return true;
       break;
     }
     rest.remove_prefix(comma + 1);
   }
   o.spheres.clear();
   o.sphere_texts.clear();
-  error = "invalid --spheres " + quoted(text) + " (the two sphere diameters D1,D2, small first, each greater than 0)";
+  error = "invalid --spheres " + quoted(text) + " (the sphere diameters D1,D2[,D3...], each greater than 0)";
   return false;
 }
 
-// The operands: none, or the readings (four, or two depths with
-// --spheres), and not with --batch or --session.
+// --spheres-count=N: the spheres that the prompts ask for, or that the
+// arguments hold; --spheres names as many.
+bool spheres_count_of(const char* text, Options& o, std::string& error) {
+  const Reading reading = parse_reading(text);
+  const double n = reading.value;
+  if (reading.kind != ReadingKind::number || !(n >= 2 && n <= 1000) || n != std::floor(n)) {
+    error = "invalid --spheres-count " + quoted(text) + " (a whole number of spheres from 2 to 1000)";
+    return false;
+  }
+  o.spheres_count = static_cast<std::size_t>(n);
+  if (o.batch != nullptr) {
+    error = "--spheres-count cannot go with --batch (each row holds its own spheres)";
+  } else if (!o.spheres.empty() && o.spheres.size() != o.spheres_count) {
+    error = "--spheres names " + std::to_string(o.spheres.size()) + " diameters, not --spheres-count=" + text;
+  }
+  return error.empty();
+}
+
+// The readings' names for n spheres: "D1 H1 D2 H2 D3 H3", or the depths
+// alone.
+std::string reading_names(std::size_t n, bool depths_only, char separator) {
+  std::string names;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::string digit = std::to_string(k);
+    if (!names.empty()) names += separator;
+    if (!depths_only) names += 'D' + digit + separator;
+    names += 'H' + digit;
+  }
+  return names;
+}
+
+// The operands: none, or the readings (four, two more for each further
+// sphere, or the depths alone with --spheres), and not with --batch or
+// --session.
 bool check_operands(const Options& o, std::string& error) {
-  const std::size_t expected = o.spheres.empty() ? 4 : 2;
-  if (o.batch != nullptr && !o.readings.empty()) {
+  const std::size_t n = o.readings.size();
+  const std::string found = ", not " + std::to_string(n);
+  if (o.batch != nullptr && n > 0) {
     error = "readings as arguments cannot go with --batch";
-  } else if (o.session != nullptr && !o.readings.empty()) {
+  } else if (o.session != nullptr && n > 0) {
     error = "readings as arguments cannot go with --session";
-  } else if (!o.readings.empty() && o.readings.size() != expected) {
-    error = o.spheres.empty() ? "expected 4 readings (D1 H1 D2 H2), not " + std::to_string(o.readings.size())
-                              : "expected 2 readings (H1 H2) with --spheres, not " + std::to_string(o.readings.size());
+  } else if (n == 0) {
+  } else if (!o.spheres.empty()) {
+    if (n != o.spheres.size()) {
+      error = "expected " + std::to_string(o.spheres.size()) + " readings (" +
+              reading_names(o.spheres.size(), true, ' ') + ") with --spheres" + found;
+    }
+  } else if (o.spheres_count_given) {
+    if (n != 2 * o.spheres_count) {
+      error = "expected " + std::to_string(2 * o.spheres_count) + " readings (" +
+              reading_names(o.spheres_count, false, ' ') + ") with --spheres-count=" +
+              std::to_string(o.spheres_count) + found;
+    }
+  } else if (n < 4) {
+    error = "expected 4 readings (D1 H1 D2 H2)" + found;
+  } else if (n % 2 != 0) {
+    error = "expected 4 readings (D1 H1 D2 H2), or two more for each further sphere" + found;
   }
   return error.empty();
 }
@@ -632,6 +686,9 @@ bool check_input(const Options& o, const Given& given, std::string& error) {
                         : o.svg != nullptr    ? "--svg"
                                               : nullptr;
     if (other != nullptr) error = std::string("--session cannot go with ") + other;
+    if (other == nullptr && (o.spheres.size() > 2 || o.spheres_count > 2)) {
+      error = "--session measures with two spheres";
+    }
   } else if (o.batch == nullptr && given.delimiter) {
     error = "--delimiter needs --batch";
   } else if (o.batch == nullptr && o.decimal_comma) {
@@ -668,6 +725,9 @@ ParsedOptions parse_options(int argc, char** argv) {
   if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;
   if (!resolve_tolerance(given, *o.unit, o.type1, o.criteria, parsed.error)) return parsed;
   if (given.spheres != nullptr && !spheres_of(given.spheres, o, parsed.error)) return parsed;
+  o.spheres_count_given = given.spheres_count != nullptr;
+  if (o.spheres_count_given && !spheres_count_of(given.spheres_count, o, parsed.error)) return parsed;
+  if (!o.spheres.empty()) o.spheres_count = o.spheres.size();
   if (!check_input(o, given, parsed.error)) return parsed;
   if (o.session != nullptr) o.format = Format::session;
   check_operands(o, parsed.error);

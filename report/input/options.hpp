@@ -22,10 +22,14 @@ struct Options {
   const char* session = nullptr;     // the measuring session's file, appended to bore by bore
   char delimiter = ',';              // between a batch file's fields
   bool decimal_comma = false;        // a batch file's readings write 0,600 for 0.6
-  // The calibrated sphere diameters for the whole run, small first, and
-  // their texts as given; empty when each reading holds its own.
+  // The calibrated sphere diameters for the whole run, in the readings'
+  // order, and their texts as given; empty when each reading holds its own.
   std::vector<double> spheres;
   std::vector<std::string_view> sphere_texts;
+  // The spheres that the prompts ask for (and the arguments hold, when
+  // given); as many as --spheres names.
+  std::size_t spheres_count = 2;
+  bool spheres_count_given = false;
   const char* svg = nullptr;         // the drawing's file
   const char* output = nullptr;      // the report's file instead of standard output
   const char* summary = nullptr;     // the batch's summary, one JSON object, into this file
@@ -37,7 +41,7 @@ struct Options {
   bool prompts_on_stdout = true;  // the title and prompts share standard output only with a text report
   bool no_edit = false;  // plain lines at a terminal too
   bool quiet = false;    // no progress line on long batches
-  std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2 (H1 H2 with --spheres)
+  std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2 [D3 H3 ...] (the depths with --spheres)
 };
 
 struct ParsedOptions {

@@ -28,24 +28,77 @@ namespace {
 
 constexpr std::string_view kSingleId = "1";
 
-// The readings given as arguments: four, or the two depths with --spheres.
+// A row's spheres as they are read, reading by reading in the order given,
+// for the row to point into: reading i is the diameter of sphere i / 2 when
+// i is even and its depth when odd, or with --spheres the depth of sphere i.
+class RowSpheres {
+ public:
+  explicit RowSpheres(const Layout& layout) : layout_(layout) {}
+
+  // A row of n spheres, with the diameters given once put in.
+  void start(std::size_t n) {
+    spheres_.assign(n, {});
+    texts_.assign(2 * n, {});
+    for (std::size_t k = 0; k < layout_.spheres.size() && k < n; ++k) {
+      spheres_[k].d = layout_.spheres[k];
+      if (k < layout_.sphere_texts.size()) texts_[2 * k] = layout_.sphere_texts[k];
+    }
+  }
+  std::size_t sphere(std::size_t i) const { return layout_.spheres.empty() ? i / 2 : i; }
+  bool diameter(std::size_t i) const { return layout_.spheres.empty() && i % 2 == 0; }
+  void set(std::size_t i, double value, std::string_view text) {
+    Sphere& s = spheres_[sphere(i)];
+    (diameter(i) ? s.d : s.h) = value;
+    texts_[2 * sphere(i) + (diameter(i) ? 0 : 1)] = text;
+  }
+  // The row's readings: two spheres' as they came; of three or more, every
+  // sphere, and the smallest's and the largest's as the row's readings.
+  void put(Row& row) const {
+    std::size_t small = 0, large = 1;
+    if (spheres_.size() > 2) {
+      row.spheres = spheres_;
+      row.sphere_texts = texts_;
+      large = 0;
+      for (std::size_t k = 1; k < spheres_.size(); ++k) {
+        if (spheres_[k].d < spheres_[small].d) small = k;
+        if (spheres_[k].d > spheres_[large].d) large = k;
+      }
+    }
+    row.readings = {spheres_[small].d, spheres_[small].h, spheres_[large].d, spheres_[large].h};
+    row.texts = {texts_[2 * small], texts_[2 * small + 1], texts_[2 * large], texts_[2 * large + 1]};
+  }
+
+ private:
+  const Layout& layout_;
+  std::vector<Sphere> spheres_;
+  std::vector<std::string_view> texts_;  // each sphere's diameter and depth
+};
+
+// What the prompts call sphere k's diameter or depth: the first two as the
+// small and the large sphere.
+std::string prompt_name(std::size_t k, bool diameter) {
+  const std::string sphere = k == 0 ? "small sphere" : k == 1 ? "large sphere" : "sphere " + std::to_string(k + 1);
+  return (diameter ? "Diameter of " : "Depth to top of ") + sphere;
+}
+
+// The readings given as arguments: each sphere's diameter and depth, or
+// the depths alone with --spheres.
 class ArgumentSource final : public Source {
  public:
-  explicit ArgumentSource(const Options& options) : texts_(options.readings), layout_(options) {}
+  explicit ArgumentSource(const Options& options) : texts_(options.readings), layout_(options), spheres_(layout_) {}
 
   Step next(Row& row, std::string& why) override {
     if (done_) return Step::end;
     done_ = true;
-    row = {kSingleId, 0, layout_.with_spheres({})};
-    for (std::size_t i = 0; i < layout_.count(); ++i) {
-      const Prompt& prompt = layout_.prompt(i);
+    row = {kSingleId, 0, {}};
+    spheres_.start(layout_.spheres.empty() ? texts_.size() / 2 : layout_.spheres.size());
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
       const Reading reading = parse_reading(texts_[i]);
-      why = refusal(reading, texts_[i], prompt.diameter);
+      why = refusal(reading, texts_[i], spheres_.diameter(i));
       if (!why.empty()) return Step::refused;
-      row.readings.*prompt.reading = reading.value;
-      row.texts[layout_.index(i)] = trim_blanks(texts_[i]);
+      spheres_.set(i, reading.value, trim_blanks(texts_[i]));
     }
-    layout_.put_sphere_texts(row.texts);
+    spheres_.put(row);
     return Step::row;
   }
   bool batch() const override { return false; }
@@ -54,32 +107,42 @@ class ArgumentSource final : public Source {
  private:
   const std::vector<const char*>& texts_;
   const Layout layout_;
+  RowSpheres spheres_;
   bool done_ = false;
 };
 
-// The prompts on `prompts`, after the title: the four readings, or the two
-// depths with --spheres. At a terminal a refused reply is explained and
-// asked again, end of input (Ctrl-D) keeps the prompt's default, and in the
-// line editor Up brings back the refused reply, the default and the earlier
-// replies; from a pipe or a file a refused reply, or the end of input before
-// the last reading, ends the run, named by its line. An empty reply keeps
-// the default anywhere; the row marks each default.
+// The prompts on `prompts`, after the title: each sphere's diameter and
+// depth (--spheres-count of them), or the depths alone with --spheres. At a
+// terminal a refused reply is explained and asked again, end of input
+// (Ctrl-D) keeps the prompt's default, and in the line editor Up brings
+// back the refused reply, the default and the earlier replies; from a pipe
+// or a file a refused reply, or the end of input before the last reading,
+// ends the run, named by its line. An empty reply keeps the default
+// anywhere; the row marks each default. The first two spheres have
+// defaults, a third and more none: a reading is needed.
 class PromptSource final : public Source {
  public:
   PromptSource(const Options& options, std::FILE* prompts)
-      : unit_(*options.unit), layout_(options), prompts_(prompts), prompter_(prompts, options.no_edit) {}
+      : unit_(*options.unit),
+        count_(options.spheres_count),
+        layout_(options),
+        spheres_(layout_),
+        prompts_(prompts),
+        prompter_(prompts, options.no_edit) {}
 
   Step next(Row& row, std::string& why) override {
     if (done_) return Step::end;
     done_ = true;
     std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts_);
-    row = {kSingleId, 0, layout_.with_spheres(unit_.defaults)};
-    for (std::size_t i = 0; i < layout_.count(); ++i) {
-      const std::size_t reading = layout_.index(i);
-      if (!ask(reading, row, why)) return Step::refused;
-      row.texts[reading] = texts_[reading];
+    row = {kSingleId, 0, {}};
+    spheres_.start(count_);
+    texts_.assign(layout_.readings(count_), std::string());
+    std::vector<double> values(texts_.size());
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (!ask(i, row, values[i], why)) return Step::refused;
     }
-    layout_.put_sphere_texts(row.texts);
+    for (std::size_t i = 0; i < texts_.size(); ++i) spheres_.set(i, values[i], texts_[i]);
+    spheres_.put(row);
     return Step::row;
   }
   bool batch() const override { return false; }
@@ -88,29 +151,38 @@ class PromptSource final : public Source {
  private:
   // Reading i, asked until it is one at a terminal; false with why it is
   // refused elsewhere.
-  bool ask(std::size_t i, Row& row, std::string& why) {
-    const Prompt& prompt = kPrompts[i];
-    const std::string shown = shortest(unit_.defaults.*prompt.reading);
-    const std::string text = std::string(prompt.name) + " [" + shown + "] ? ";
+  bool ask(std::size_t i, Row& row, double& value, std::string& why) {
+    const std::size_t k = spheres_.sphere(i);
+    const bool diameter = spheres_.diameter(i);
+    const std::size_t bit = 2 * k + (diameter ? 0 : 1);  // in the prompts' order
+    const std::string name = prompt_name(k, diameter);
+    const bool has_default = k < 2;
+    const double fallback = has_default ? unit_.defaults.*kPrompts[bit].reading : 0;
+    const std::string shown = has_default ? shortest(fallback) : "";
+    const std::string text = has_default ? name + " [" + shown + "] ? " : name + " ? ";
     std::string line, refused;
     for (;;) {
       std::vector<std::string> recall = earlier_;
-      recall.push_back(shown);
+      if (has_default) recall.push_back(shown);
       if (!refused.empty()) recall.push_back(refused);
-      if (!prompter_.ask(text, recall, line)) {
-        if (!prompter_.terminal()) {
-          ++line_;  // the line that the reading would have been on
-          why = std::string("end of input before \"") + prompt.name + "\"";
-          return false;
-        }
-        return keep_default(i, shown, row);
+      const bool replied = prompter_.ask(text, recall, line);
+      if (!replied && (!prompter_.terminal() || !has_default)) {
+        ++line_;  // the line that the reading would have been on
+        why = "end of input before \"" + name + "\"";
+        return false;
       }
-      ++line_;
-      const Reading reading = parse_reading(line);
-      if (reading.kind == ReadingKind::empty) return keep_default(i, shown, row);
-      why = refusal(reading, line, prompt.diameter);
+      if (replied) ++line_;
+      const Reading reading = parse_reading(replied ? line : "");
+      if (reading.kind == ReadingKind::empty && has_default) {
+        texts_[i] = shown;
+        value = fallback;
+        row.defaulted |= 1u << bit;
+        return true;
+      }
+      why = reading.kind == ReadingKind::empty ? "\"" + name + "\" has no default: a reading is needed"
+                                               : refusal(reading, line, diameter);
       if (why.empty()) {
-        row.readings.*prompt.reading = reading.value;
+        value = reading.value;
         texts_[i] = trim_blanks(line);
         earlier_.push_back(line);
         return true;
@@ -122,18 +194,14 @@ class PromptSource final : public Source {
     }
   }
 
-  bool keep_default(std::size_t i, const std::string& shown, Row& row) {
-    texts_[i] = shown;
-    row.defaulted |= 1u << i;
-    return true;
-  }
-
   const Unit& unit_;
+  const std::size_t count_;  // spheres
   const Layout layout_;
+  RowSpheres spheres_;
   std::FILE* prompts_;
   Prompter prompter_;
   std::vector<std::string> earlier_;  // the replies taken so far
-  std::array<std::string, 4> texts_;  // each reading as entered, or its default as shown
+  std::vector<std::string> texts_;    // each reading as entered, or its default as shown
   std::size_t line_ = 0;
   bool done_ = false;
 };
@@ -163,16 +231,28 @@ struct Dialect {
   bool decimal_comma;
 };
 
-// A record holds the row's readings, and its id before them or not.
-bool fits(const CsvReader& record, const Layout& layout) {
-  return record.size() == layout.count() || record.size() == layout.count() + 1;
+// What a record of `fields` fields holds: its spheres (0 when it fits no
+// row) and whether an id comes before their readings. Without --spheres an
+// even count holds readings alone and an odd one an id first, of two
+// spheres or more.
+struct Shape {
+  std::size_t spheres;
+  bool id;
+};
+Shape shape_of(std::size_t fields, const Layout& layout) {
+  if (!layout.spheres.empty()) {
+    const std::size_t n = layout.spheres.size();
+    return fields == n || fields == n + 1 ? Shape{n, fields > n} : Shape{0, false};
+  }
+  return fields >= 4 ? Shape{fields / 2, fields % 2 != 0} : Shape{0, false};
 }
 
 // A header names the fields: its reading fields are words, none of them
 // empty and none that starts as a number may (a digit, a sign, a point).
 bool is_header(const CsvReader& record, const Layout& layout) {
-  if (!fits(record, layout)) return false;
-  for (std::size_t i = record.size() - layout.count(); i < record.size(); ++i) {
+  const Shape shape = shape_of(record.size(), layout);
+  if (shape.spheres == 0) return false;
+  for (std::size_t i = shape.id ? 1 : 0; i < record.size(); ++i) {
     const std::string_view field = trim_blanks(record.field(i));
     if (field.empty()) return false;
     const char c = field[0];
@@ -181,30 +261,44 @@ bool is_header(const CsvReader& record, const Layout& layout) {
   return true;
 }
 
-// The record's readings, the last fields of it; or why it holds none.
-std::string read_readings(const CsvReader& record, const Layout& layout, bool decimal_comma,
-                          SphereReadings& readings) {
+// The fields a row of --spheres' n spheres may hold: "3 fields (h1,h2,h3) or
+// 4 (id,h1,h2,h3)".
+std::string depth_fields(std::size_t n) {
+  std::string names;
+  for (std::size_t k = 1; k <= n; ++k) names += (k > 1 ? ",h" : "h") + std::to_string(k);
+  return std::to_string(n) + " fields (" + names + ") or " + std::to_string(n + 1) + " (id," + names + ")";
+}
+
+// The record's readings, the last fields of it, into `spheres`; or why it
+// holds none.
+std::string read_readings(const CsvReader& record, const Layout& layout, bool decimal_comma, RowSpheres& spheres) {
   const std::size_t fields = record.size();
-  if (!fits(record, layout)) {
+  const Shape shape = shape_of(fields, layout);
+  if (shape.spheres == 0) {
     const std::string found = ", found " + std::to_string(fields);
     return layout.spheres.empty() ? "expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2)" + found
-                                  : "expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres" + found;
+                                  : "expected " + depth_fields(layout.spheres.size()) + " with --spheres" + found;
   }
-  readings = layout.with_spheres({});
-  for (std::size_t i = 0; i < layout.count(); ++i) {
-    const std::string_view text = record.field(fields - layout.count() + i);
-    const Prompt& prompt = layout.prompt(i);
+  spheres.start(shape.spheres);
+  const std::size_t first = shape.id ? 1 : 0;
+  for (std::size_t i = 0; i + first < fields; ++i) {
+    const std::string_view text = record.field(first + i);
     const Reading reading = parse_reading(text, decimal_comma);
-    std::string why = refusal(reading, text, prompt.diameter);
+    std::string why = refusal(reading, text, spheres.diameter(i));
+    if (!why.empty() && i == 0 && !shape.id && shape.spheres > 2 && reading.kind != ReadingKind::number) {
+      // Most likely an id, or a field too many.
+      why += " (" + std::to_string(fields) + " fields are the readings of " + std::to_string(shape.spheres) +
+             " spheres; a row with an id has an odd count)";
+    }
     if (!why.empty()) return why;
-    readings.*prompt.reading = reading.value;
+    spheres.set(i, reading.value, trim_blanks(text));
   }
   return "";
 }
 
 bool reads(const CsvReader& record, const Layout& layout, bool decimal_comma, bool first) {
-  SphereReadings readings;
-  return read_readings(record, layout, decimal_comma, readings).empty() || (first && is_header(record, layout));
+  RowSpheres spheres(layout);
+  return read_readings(record, layout, decimal_comma, spheres).empty() || (first && is_header(record, layout));
 }
 
 // When a refused record reads as a row (or, as the first, a header) split
@@ -232,9 +326,9 @@ std::string other_dialect(const CsvReader& record, const Dialect& given, const L
   return "";
 }
 
-// Every row of a CSV file: id,d1,h1,d2,h2 or d1,h1,d2,h2 (with --spheres
-// id,h1,h2 or h1,h2), where the first line may be a header that names the
-// fields. A file without a row is refused. Before it waits for more input
+// Every row of a CSV file: id,d1,h1,d2,h2 or d1,h1,d2,h2, two more fields
+// for each further sphere (with --spheres id,h1,h2... or h1,h2...), where
+// the first line may be a header that names the fields. A file without a row is refused. Before it waits for more input
 // the reader flushes standard output, so that what is reported of the rows
 // read so far reaches its reader first.
 class BatchSource final : public Source {
@@ -245,6 +339,7 @@ class BatchSource final : public Source {
         name_(std::move(name)),
         dialect_{options.delimiter, options.decimal_comma},
         layout_(options),
+        spheres_(layout_),
         reader_(fd, stdout, options.delimiter),
         size_(regular_size(fd)) {}
   ~BatchSource() override {
@@ -289,22 +384,18 @@ class BatchSource final : public Source {
  private:
   // The record just read as a row, or a refusal.
   Step take(Row& row, std::string& why, bool first) {
-    SphereReadings readings;
-    why = read_readings(reader_, layout_, dialect_.decimal_comma, readings);
+    why = read_readings(reader_, layout_, dialect_.decimal_comma, spheres_);
+    const bool has_id = shape_of(reader_.size(), layout_).id;
     if (!why.empty()) {
       std::string advice = other_dialect(reader_, dialect_, layout_, first);
       // A row misread by its delimiter has no id to tell.
-      if (advice.empty() && reader_.size() == layout_.count() + 1) refused_id_ = reader_.field(0);
+      if (advice.empty() && has_id) refused_id_ = reader_.field(0);
       if (!advice.empty()) why = std::move(advice);
       return Step::refused;
     }
-    const bool has_id = reader_.size() > layout_.count();
     line_id_ = has_id ? "" : std::to_string(reader_.line());
-    row = {has_id ? reader_.field(0) : std::string_view(line_id_), reader_.line(), readings};
-    for (std::size_t i = 0; i < layout_.count(); ++i) {
-      row.texts[layout_.index(i)] = trim_blanks(reader_.field(reader_.size() - layout_.count() + i));
-    }
-    layout_.put_sphere_texts(row.texts);
+    row = {has_id ? reader_.field(0) : std::string_view(line_id_), reader_.line(), {}};
+    spheres_.put(row);
     return Step::row;
   }
 
@@ -313,6 +404,7 @@ class BatchSource final : public Source {
   const std::string name_;
   const Dialect dialect_;
   const Layout layout_;
+  RowSpheres spheres_;  // the row's, which it points into
   CsvReader reader_;
   const std::uint64_t size_;
   std::string line_id_;          // the id of a row that has none: its line

@@ -1,5 +1,5 @@
-// Where a run's rows come from: the four readings as arguments, the
-// prompts, or a batch file. A single bore is a source of one row.
+// Where a run's rows come from: the readings as arguments, the prompts, or
+// a batch file. A single bore is a source of one row.
 #ifndef REPORT_INPUT_SOURCES_HPP
 #define REPORT_INPUT_SOURCES_HPP
 
@@ -33,13 +33,17 @@ inline constexpr Prompt kPrompts[] = {
 // Why a text is not a reading of its kind, or empty when it is one.
 std::string refusal(const Reading& reading, std::string_view text, bool diameter);
 
-// Which readings a row holds: all four, or with --spheres the two depths
-// alone, the diameters given once for the whole run.
+// Which readings a row holds: each sphere's diameter and depth, or with
+// --spheres the depths alone, the diameters given once for the whole run.
+// A session's rows are of two spheres.
 struct Layout {
-  std::span<const double> spheres;  // small, large; empty when each row holds its own
+  std::span<const double> spheres;  // in the readings' order; empty when each row holds its own
   std::span<const std::string_view> sphere_texts;  // as given
 
   explicit Layout(const Options& options) : spheres(options.spheres), sphere_texts(options.sphere_texts) {}
+  // The readings of a row of n spheres.
+  std::size_t readings(std::size_t n) const { return spheres.empty() ? 2 * n : n; }
+  // Of two spheres:
   std::size_t count() const { return spheres.empty() ? 4 : 2; }
   // The row's reading i in the order of kPrompts and kReadingNames.
   std::size_t index(std::size_t i) const { return spheres.empty() ? i : 2 * i + 1; }

@@ -1,5 +1,6 @@
 // A batch's rows as taper-report takes them in and gives them out: a row
-// is four readings or an id and four, never readings from other columns.
+// is an optional id and two readings per sphere, never readings from other
+// columns.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@ namespace {
 
 using taper::testing::run_program;
 
-TEST(BatchRows, OnlyFourOrFiveFieldsMakeARow) {
+TEST(BatchRows, AnIdAndTwoReadingsPerSphereMakeARow) {
   const std::string rows =
       "A1,0.600,1.6982,0.675,0.1588\n"      // 1
       "A2,x,0.600,1.6982,0.675,0.1588\n"    // 2: an extra column before the readings
@@ -26,8 +27,9 @@ TEST(BatchRows, OnlyFourOrFiveFieldsMakeARow) {
   const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - -f json");
   const std::string at = "taper-report: (standard input):";
   const std::string expected = ": expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found ";
-  EXPECT_EQ(run.err, at + "2" + expected + "6\n" + at + "3" + expected + "6\n" + at + "4" + expected + "7\n" + at +
-                         "5" + expected + "1\n" + at + "6" + expected + "2\n" +
+  const std::string three = " (6 fields are the readings of 3 spheres; a row with an id has an odd count)\n";
+  EXPECT_EQ(run.err, at + "2: 'A2' is not a number" + three + at + "3: 'A3' is not a number" + three + at +
+                         "4: 'a' is not a number\n" + at + "5" + expected + "1\n" + at + "6" + expected + "2\n" +
                          "taper-report: 7 rows read, 2 reported, 5 refused\n");
   EXPECT_EQ(run.status, 1);
   std::vector<std::string> ids;

@@ -201,7 +201,7 @@ TEST(TaperReportArguments, UsageErrors) {
       {__LINE__, "--unit=ft", "invalid unit 'ft' (choose in or mm)"},
       {__LINE__, "--format xml", "invalid format 'xml' (choose text, csv, json or html)"},
       {__LINE__, "1 2 3", "expected 4 readings (D1 H1 D2 H2), not 3"},
-      {__LINE__, "1 2 3 4 5", "expected 4 readings (D1 H1 D2 H2), not 5"},
+      {__LINE__, "1 2 3 4 5", "expected 4 readings (D1 H1 D2 H2), or two more for each further sphere, not 5"},
       {__LINE__, "--batch f.csv 1 2 3 4", "readings as arguments cannot go with --batch"},
       {__LINE__, "--date 2026-12-22T14:05:00+0100",  // an offset needs its colon
        "invalid --date '2026-12-22T14:05:00+0100' (ISO 8601, such as 2026-12-22T14:05:00Z)"},
@@ -231,7 +231,7 @@ TEST(TaperReportArguments, HelpAndVersion) {
   const auto help = run_program(TAPER_REPORT_PATH, "", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(help.out.starts_with("Usage: taper-report [OPTION]... [D1 H1 D2 H2]\n"));
+  EXPECT_TRUE(help.out.starts_with("Usage: taper-report [OPTION]... [D1 H1 D2 H2 [D3 H3]...]\n"));
   for (const char* option : {"--unit=UNIT", "--batch=FILE", "--format=FORMAT", "--help", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

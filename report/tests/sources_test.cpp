@@ -29,6 +29,7 @@ std::vector<std::string> steps(const std::string& text, Options options = {}) {
       std::snprintf(readings, sizeof readings, " %g %g %g %g", row.readings.small_diameter, row.readings.small_depth,
                     row.readings.large_diameter, row.readings.large_depth);
       out.push_back("row " + std::string(row.id) + " " + std::to_string(row.line) + readings);
+      if (!row.spheres.empty()) out.back() += " of " + std::to_string(row.spheres.size());
       EXPECT_EQ(source->line(), row.line);
     } else if (step == Step::read_error) {
       out.push_back("read error: " + why.substr(why.rfind(':') + 2));
@@ -56,7 +57,10 @@ TEST(BatchSource, RowsAndRefusalsByTheirLines) {
       {__LINE__, "A1,0.6,x,0.675,0.16\n", {"refused 1: 'x' is not a number"}},
       {__LINE__, "0.6,1.7,0.675\nA,B,0.6,1.7,0.675,0.16\n",
        {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3",
-        "refused 2: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 6"}},
+        "refused 2: 'A' is not a number (6 fields are the readings of 3 spheres; a row with an id has an odd count)"}},
+      // Two more fields for each further sphere; an odd count has an id.
+      {__LINE__, "d1,h1,d2,h2,d3,h3\n0.6,1.7,0.6375,0.93,0.675,0.16\nB,0.675,0.16,0.6,1.7,0.6375,0.93\n",
+       {"row 2 2 0.6 1.7 0.675 0.16 of 3", "row B 3 0.6 1.7 0.675 0.16 of 3"}},
       {__LINE__, "A,0,1.7,0.675,0.16\n", {"refused 1: the diameter of a sphere must be greater than 0"}},
       // Blank and comment lines are skipped but counted; a quoted field
       // keeps its line breaks, and the row is known by its first line.
