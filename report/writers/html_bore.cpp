@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "report/escape.hpp"
+#include "report/figures/fields.hpp"
 #include "report/writers/drawings.hpp"
 #include "report/writers/html_parts.hpp"
 #include "report/writers/wording.hpp"
@@ -25,11 +26,19 @@ void readings_table(std::string& out, const Bore& bore, const Context& context) 
   const Row& r = bore.row;
   const double values[4] = {r.readings.small_diameter, r.readings.small_depth, r.readings.large_diameter,
                             r.readings.large_depth};
-  for (std::size_t i = 0; i < 4; ++i) {
-    std::string value = "<td class=\"number\">" + datum(values[i], std::string(r.texts[i]) + u);
-    if (r.was_defaulted(i)) value += " <em class=\"defaulted\">default, not measured</em>";
+  const bool two = bore.spheres.empty();
+  const std::size_t readings = two ? 4 : bore.sphere_texts.size();
+  for (std::size_t i = 0; i < readings; ++i) {
     const bool diameter = i % 2 == 0;
-    out += row(kLabels[i], value + "</td>" +
+    const Sphere* sphere = two ? nullptr : &bore.spheres[i / 2];
+    const double reading = two ? values[i] : diameter ? sphere->d : sphere->h;
+    const std::string text = two ? std::string(r.texts[i]) : bore.sphere_texts[i];
+    std::string value = "<td class=\"number\">" + datum(reading, text + u);
+    if (i < 4 && r.was_defaulted(i)) value += " <em class=\"defaulted\">default, not measured</em>";
+    const std::string number = std::to_string(i / 2 + 1);
+    const std::string label = two ? kLabels[i] : diameter ? "D" + number + ", sphere " + number
+                                                          : "H" + number + ", depth to its top";
+    out += row(label, value + "</td>" +
                                (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
                                          : uncertainty(c.u_depth, c.u_depth_default)));
   }
@@ -57,12 +66,47 @@ void figures_table(std::string& out, const Bore& bore, const Unit& unit) {
   if (r.per_unit != 0) out += row("Taper as 1:x", figure(r.one_in, "1:" + fixed(r.one_in, 3)));
   if (unit.inch) out += row("Taper per foot", figure(r.per_foot, fixed(r.per_foot, 4) + " in per foot"));
   out += row("Diameter at depth 0", figure(r.face_diameter, length(r.face_diameter, unit)));
-  out += row("Small sphere's contact depth", figure(r.contact_depth_small, length(r.contact_depth_small, unit)));
-  out += row("Large sphere's contact depth", figure(r.contact_depth_large, length(r.contact_depth_large, unit)));
+  if (bore.spheres.empty()) {
+    out += row("Small sphere's contact depth", figure(r.contact_depth_small, length(r.contact_depth_small, unit)));
+    out += row("Large sphere's contact depth", figure(r.contact_depth_large, length(r.contact_depth_large, unit)));
+  }
   const std::string step = plain(unit.step) + " " + unit.name;
-  out += row("Half angle per " + step + ", one depth", figure(r.depth_seconds, fixed(r.depth_seconds, 2) + "\u2033"));
-  out += row("Half angle per " + step + ", one diameter",
+  const std::string most = bore.spheres.empty() ? "" : " at most";
+  out += row("Half angle per " + step + ", one depth" + most,
+             figure(r.depth_seconds, fixed(r.depth_seconds, 2) + "\u2033"));
+  out += row("Half angle per " + step + ", one diameter" + most,
              figure(r.diameter_seconds, fixed(r.diameter_seconds, 2) + "\u2033"));
+  out += "</tbody>\n</table>\n";
+}
+
+// Of three spheres or more: where each lies off the fitted cone, the
+// straightness of the wall and how its angle changes toward the mouth.
+void form_table(std::string& out, const Bore& bore, const Context& context) {
+  if (bore.spheres.empty()) return;
+  const Unit& unit = context.unit;
+  const Form& form = bore.form;
+  const double U = U_angle_change(bore, context);
+  out += "<h3>Form of the wall</h3>\n<p>" + std::to_string(bore.spheres.size()) +
+         " spheres, against the cone fitted through their centres; lengths in " + xml_escaped(unit.name) +
+         ". A residual is + where the sphere sits deeper than the cone places it, a wall deviation + where the bore "
+         "is wider than the cone.</p>\n"
+         "<table>\n<thead><tr><th>Sphere</th><th>Diameter</th><th>Depth</th><th>Contact depth</th><th>Residual</th>"
+         "<th>Wall deviation</th></tr></thead>\n<tbody>\n";
+  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
+    const SphereForm& f = bore.sphere_forms[k];
+    out += row(std::to_string(k + 1), figure(bore.spheres[k].d, bore.sphere_texts[2 * k]) +
+                                          figure(bore.spheres[k].h, bore.sphere_texts[2 * k + 1]) +
+                                          figure(f.contact_depth, fixed(f.contact_depth, 4)) +
+                                          figure(f.residual, fixed(f.residual, 6, true)) +
+                                          figure(f.wall_deviation, fixed(f.wall_deviation, 7, true)));
+  }
+  const std::string u = std::string(" ") + unit.name;
+  out += "</tbody>\n</table>\n<table>\n<tbody>\n";
+  out += row("Straightness, normal to the wall", figure(form.straightness, fixed(form.straightness, 7) + u));
+  out += row("Change of the included angle toward the mouth",
+             "<td class=\"number\">" + datum(form.angle_change_arcsec, fixed(form.angle_change_arcsec, 1, true) + "\u2033") +
+                 " \u00b1 " + datum(U, fixed(U, 1) + "\u2033") + " (k = " + plain(context.criteria.coverage) + ")</td>");
+  out += row("Shape", "<td>" + xml_escaped(form_shape(form.angle_change_arcsec, U)) + "</td>");
   out += "</tbody>\n</table>\n";
 }
 
@@ -70,9 +114,10 @@ void figures_table(std::string& out, const Bore& bore, const Unit& unit) {
 void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
   const Appraisal& a = bore.appraisal;
   const std::string k = plain(c.coverage);
+  const std::string pairs = bore.spheres.empty() ? "the two" : "any two";
   out += "<h3>Uncertainty</h3>\n<table>\n<tbody>\n";
-  out += row("Correlation of the two depths", figure(c.r_depth, plain(c.r_depth)));
-  out += row("of the two sphere diameters", figure(c.r_diameter, plain(c.r_diameter)));
+  out += row("Correlation of " + pairs + " depths", figure(c.r_depth, plain(c.r_depth)));
+  out += row("of " + pairs + " sphere diameters", figure(c.r_diameter, plain(c.r_diameter)));
   out += row("u of the half angle", figure(a.u_half_angle, fixed(a.u_half_angle, 2) + "\u2033"));
   out += row("U of the included angle (k = " + k + ")",
              figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033"));
@@ -87,8 +132,9 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
       return "<td class=\"number\">" + datum(budget, fixed(100 * budget, 1) + "%") + ", u = " +
              datum(u, fixed(u, 2) + "\u2033") + " " + part + "</td>";
     };
-    out += row("Budget of u\u00b2: the two depths", share(a.budget_depths, a.u_varying, "varying"));
-    out += row("the two sphere diameters", share(a.budget_diameters, a.u_fixed, "fixed"));
+    const std::string all = bore.spheres.empty() ? "the two" : "the";
+    out += row("Budget of u\u00b2: " + all + " depths", share(a.budget_depths, a.u_varying, "varying"));
+    out += row(all + " sphere diameters", share(a.budget_diameters, a.u_fixed, "fixed"));
   }
   out += "</tbody>\n</table>\n";
 }
@@ -170,6 +216,7 @@ std::string bore_block(const Bore& bore, const Context& context, const std::stri
   out += "<div class=\"columns\">\n<div>\n";
   readings_table(out, bore, context);
   figures_table(out, bore, context.unit);
+  form_table(out, bore, context);
   identification(out, bore, context.unit);
   out += "</div>\n<div>\n";
   uncertainty_tables(out, bore, context.criteria);

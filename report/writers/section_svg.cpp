@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "report/escape.hpp"
@@ -85,6 +88,18 @@ int gauge_side(const SectionSpan& span, double depth) {
   return depth < span.top - margin ? -1 : depth > span.bottom + margin ? 1 : 0;
 }
 
+// The numbers of the smallest sphere and the largest among the readings:
+// 1 and 2 of two spheres.
+std::pair<std::string, std::string> named_spheres(const Bore& bore) {
+  if (bore.spheres.empty()) return {"1", "2"};
+  std::size_t small = 0, large = 0;
+  for (std::size_t k = 1; k < bore.spheres.size(); ++k) {
+    if (bore.spheres[k].d < bore.spheres[small].d) small = k;
+    if (bore.spheres[k].d > bore.spheres[large].d) large = k;
+  }
+  return {std::to_string(small + 1), std::to_string(large + 1)};
+}
+
 SectionLabels section_labels(const Bore& bore, const Context& context) {
   const Unit& unit = context.unit;
   const SphereReadings& in = bore.row.readings;
@@ -92,21 +107,33 @@ SectionLabels section_labels(const Bore& bore, const Context& context) {
   SectionLabels l;
   l.about = "Bore " + std::string(bore.row.id.substr(0, 24)) + ". Readings in " + unit.name + "; drawn 1 " + unit.name +
             " = " + general(drawing_scale(unit)) + " user units. taper-report " TAPER_VERSION;
-  l.d[0] = "D1 " + length(in.small_diameter, unit);
-  l.d[1] = "D2 " + length(in.large_diameter, unit);
-  l.h[0] = "H1 " + length(in.small_depth, unit);
-  l.h[1] = "H2 " + length(in.large_depth, unit);
+  // Of three spheres or more the smallest and the largest are named, by
+  // their places among the readings.
+  const auto [small, large] = named_spheres(bore);
+  l.d[0] = "D" + small + " " + length(in.small_diameter, unit);
+  l.d[1] = "D" + large + " " + length(in.large_diameter, unit);
+  l.h[0] = "H" + small + " " + length(in.small_depth, unit);
+  l.h[1] = "H" + large + " " + length(in.large_depth, unit);
   l.face = "face, depth 0";
   l.face_diameter = "face diameter " + length(r.face_diameter, unit);
   l.angle = "included angle " + fixed(r.included_angle, 4) + " deg" + (r.widens ? ", widening going in" : "");
   const StandardTaper* standard = context.criteria.standard;
-  if (standard == nullptr) return l;
-  const double gauge = bore.appraisal.gauge_line_depth;
+  const double gauge = standard != nullptr ? bore.appraisal.gauge_line_depth : std::nan("");
   if (!std::isnan(gauge)) {
     const SectionSpan span = section_span(bore);
     l.gauge = "gauge line at " + length(gauge, unit) +
               (gauge_side(span, gauge) < 0 ? ", above the drawing" : gauge_side(span, gauge) > 0 ? ", below the drawing" : "");
   }
+  if (!bore.spheres.empty()) {
+    // The inset shows the form instead: the wall at each sphere.
+    l.inset[0] = "The wall at each sphere (solid)";
+    l.inset[1] = "against the fitted cone (dashed)";
+    l.inset[2] = "radial deviation \u00d7 1000000000000";
+    l.inset_depth = "depth " + length(0, unit);
+    l.inset_deviation = "straightness " + fixed(bore.form.straightness, 7) + " " + unit.name;
+    return l;
+  }
+  if (standard == nullptr) return l;
   l.inset[0] = "The wall (solid)";
   l.inset[1] = "against " + std::string(standard->name) + " (dashed)";
   l.inset[2] = "radial deviation \u00d7 1000000000000";  // the widest magnification
@@ -259,7 +286,7 @@ struct SectionSphere {
 
 // Each sphere centred on the axis, touching the walls along its contact
 // circle.
-void draw_spheres(std::string& out, const SectionGeometry& g, const SectionSphere (&spheres)[2]) {
+void draw_spheres(std::string& out, const SectionGeometry& g, std::span<const SectionSphere> spheres) {
   for (const SectionSphere& s : spheres) {
     append_format(out,
                   "<circle class=\"sphere\" id=\"sphere-%s\" cx=\"%.3f\" cy=\"%.3f\" r=\"%.3f\" fill=\"#dfe7f2\" "
@@ -271,6 +298,29 @@ void draw_spheres(std::string& out, const SectionGeometry& g, const SectionSpher
       append_format(out, "<circle class=\"contact\" cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"#c62828\"/>\n",
                     g.X(side * g.wall(s.contact)), g.Y(s.contact), g.stroke(2.5));
     }
+  }
+}
+
+// Of three spheres or more, those between the smallest and the largest,
+// each at its own centre and contact circle on the fitted cone.
+void draw_other_spheres(std::string& out, const SectionGeometry& g, const Bore& bore) {
+  const SphereReadings& in = bore.row.readings;
+  bool small_drawn = false, large_drawn = false;
+  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
+    const Sphere& sphere = bore.spheres[k];
+    // The smallest and the largest are drawn and named already.
+    if (!small_drawn && sphere.d == in.small_diameter && sphere.h == in.small_depth) {
+      small_drawn = true;
+      continue;
+    }
+    if (!large_drawn && sphere.d == in.large_diameter && sphere.h == in.large_depth) {
+      large_drawn = true;
+      continue;
+    }
+    const std::string name = std::to_string(k + 1);
+    const SectionSphere s[1] = {{name.c_str(), sphere.d / 2, sphere.h + sphere.d / 2,
+                                 bore.sphere_forms[k].contact_depth, sphere.h}};
+    draw_spheres(out, g, s);
   }
 }
 
@@ -403,6 +453,57 @@ void draw_inset(std::string& out, const SectionGeometry& g, const Bore& bore, co
   out += "</g>\n";
 }
 
+// The form exaggerated in an inset: the wall's radial distance from the
+// fitted cone at each sphere's contact circle, magnified by a power of ten,
+// + outward.
+void draw_form_inset(std::string& out, const SectionGeometry& g, const Bore& bore, const Context& context,
+                     const SectionLabels& l) {
+  const double em = g.em, ix = g.inset_x, iy = g.top, iw = g.inset_width, ih = g.inset_height;
+  double most = 0;
+  for (const SphereForm& f : bore.sphere_forms) most = std::max(most, std::fabs(f.wall_deviation));
+  double magnify = 1;
+  while (most != 0 && most * g.S * magnify * 10 <= iw / 2 - em && magnify < 1e12) magnify *= 10;
+  out += "<g class=\"inset form\">\n";
+  append_format(out,
+                "<rect class=\"box\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
+                "stroke=\"#444\" stroke-width=\"%.2f\"/>\n",
+                ix, iy, iw, ih, g.stroke(0.8));
+  const double tx = ix + 0.6 * em;
+  append_format(out, "<text x=\"%.2f\" y=\"%.2f\">", tx, iy + 1.3 * em);
+  append_format(out, "%s <tspan x=\"%.2f\" dy=\"%.2f\">", xml_escaped(l.inset[0]).c_str(), tx, 1.2 * em);
+  out += xml_escaped(l.inset[1]) + "</tspan></text>\n";
+  text(out, tx, iy + 3.7 * em, "radial deviation \u00d7 " + fixed(magnify, 0));
+  const double x0 = ix + iw / 2, y0 = iy + 4.7 * em, y1 = iy + ih - 2.4 * em;
+  const auto y_of = [&](double z) { return y0 + std::clamp(z / g.z_end, 0.0, 1.0) * (y1 - y0); };
+  append_format(out,
+                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#1f4e9c\" stroke-width=\"%.2f\" "
+                "stroke-dasharray=\"%.1f %.1f\"/>\n",
+                x0, y0, x0, y1, g.stroke(1), g.stroke(6), g.stroke(4));
+  // The spheres by depth, joined from the face down.
+  std::vector<std::size_t> order(bore.sphere_forms.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return bore.sphere_forms[a].contact_depth < bore.sphere_forms[b].contact_depth;
+  });
+  std::string points;
+  for (const std::size_t k : order) {
+    const SphereForm& f = bore.sphere_forms[k];
+    const double x = x0 + std::clamp(f.wall_deviation * g.S * magnify, -iw / 2, iw / 2), y = y_of(f.contact_depth);
+    append_format(points, "%s%.2f,%.2f", points.empty() ? "" : " ", x, y);
+    append_format(out, "<circle class=\"deviation\" cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"#c62828\"/>\n", x, y,
+                  g.stroke(2.5));
+    // Each sphere's number on the side away from the cone.
+    const bool left = x < x0;
+    text(out, left ? x - 0.5 * em : x + 0.5 * em, y + 0.35 * em, std::to_string(k + 1), left ? " text-anchor=\"end\"" : "");
+  }
+  append_format(out, "<polyline class=\"wall\" points=\"%s\" fill=\"none\" stroke=\"black\" stroke-width=\"%.2f\"/>\n",
+                points.c_str(), g.stroke(2));
+  text(out, tx, y0 + 0.9 * em, "face");
+  text(out, tx, y1, "depth " + length(g.z_end, context.unit));
+  text(out, tx, iy + ih - 0.8 * em, l.inset_deviation);
+  out += "</g>\n";
+}
+
 }  // namespace
 
 double drawing_scale(const Unit& unit) { return unit.inch ? 200 : 8; }
@@ -427,11 +528,14 @@ std::string section_svg(const Bore& bore, const Context& context) {
   const SectionSphere spheres[2] = {{"small", g.r1, g.c1, r.contact_depth_small, in.small_depth},
                                     {"large", g.r2, g.c2, r.contact_depth_large, in.large_depth}};
   draw_spheres(out, g, spheres);
+  draw_other_spheres(out, g, bore);
   draw_names(out, g, spheres, labels);
   draw_depths(out, g, spheres, labels);
   draw_dimensions(out, g, labels);
-  if (context.criteria.standard != nullptr) {
-    draw_standard(out, g, bore, context);
+  if (context.criteria.standard != nullptr) draw_standard(out, g, bore, context);
+  if (!bore.spheres.empty()) {
+    draw_form_inset(out, g, bore, context, labels);
+  } else if (context.criteria.standard != nullptr) {
     draw_inset(out, g, bore, context, labels);
   }
   out += "</svg>\n";
