@@ -1,6 +1,7 @@
 // Any bytes as a batch file, held to a standard and a tolerance:
 // taper-report ends with status 0, 1, 3 or 4, writes one valid JSON object
-// per line for each reported row (and for each group of rows), warns at
+// per line for each reported row (and for each group of rows), each with
+// the spheres it was measured with and their form, warns at
 // most once for each reported row, under its line, and of an id seen again
 // after its group ended, and its last message counts exactly the rows it
 // reported and the verdicts: one for each bore, a group or a row of none,
@@ -19,6 +20,26 @@
 
 #include "fuzz/streams.hpp"
 #include "report/run.hpp"
+
+namespace {
+
+// A reported row lists every sphere it was measured with, two or more, and
+// its form: a shape of three spheres or more, none of two.
+bool measured_with_its_spheres(const nlohmann::json& row) {
+  const auto spheres = row.find("spheres"), form = row.find("form");
+  if (spheres == row.end() || form == row.end() || !spheres->is_array() || !form->is_object()) return false;
+  const auto n = form->find("n"), shape = form->find("shape");
+  if (n == form->end() || shape == form->end() || !n->is_number_unsigned()) return false;
+  const std::size_t count = *n;
+  if (count < 2 || spheres->size() != count) return false;
+  if (count == 2) return shape->is_null();
+  if (!shape->is_string()) return false;
+  const std::string said = *shape;
+  return said == "straight within the uncertainty" || said == "the angle grows toward the mouth (bell mouth)" ||
+         said == "the angle shrinks toward the mouth";
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = ::memfd_create("batch", 0);
@@ -51,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) std::abort();
     const nlohmann::json j = nlohmann::json::parse(out.substr(start, end - start), nullptr, false);
     if (j.is_discarded()) std::abort();
-    if (!j.contains("group")) ++lines;  // a group's mean follows its rows
+    if (!j.contains("group")) {  // a group's mean follows its rows
+      ++lines;
+      if (!measured_with_its_spheres(j)) std::abort();
+    }
     const auto found = j.find("verdict");
     if (found == j.end() || !found->is_string()) continue;  // a group's row leaves it to the group
     const std::string verdict = *found;

@@ -77,7 +77,9 @@ void figure_fitted(Bore& bore, const Context& context) {
 
 Bore figure(const Row& row, const Context& context) {
   if (row.spheres.size() < 3) {
-    Bore bore{row, measure(row.readings), {}, {}, {}, {}};
+    Bore bore{};
+    bore.row = row;
+    bore.measurement = measure(row.readings);
     bore.report = describe(row.readings, bore.measurement, context.unit);
     if (bore.report.failure == nullptr) {
       bore.appraisal = appraise(bore.measurement, bore.report, context.unit, context.criteria);
@@ -86,7 +88,8 @@ Bore figure(const Row& row, const Context& context) {
     }
     return bore;
   }
-  Bore bore{row, {}, {}, {}, {}, {}};
+  Bore bore{};
+  bore.row = row;
   bore.spheres.assign(row.spheres.begin(), row.spheres.end());
   bore.sphere_texts.assign(row.sphere_texts.begin(), row.sphere_texts.end());
   bore.row.spheres = {};
