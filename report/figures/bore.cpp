@@ -1,6 +1,8 @@
 #include "report/figures/bore.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -73,6 +75,29 @@ void figure_fitted(Bore& bore, const Context& context) {
   bore.appraisal = appraise(report, unit, c, {half, v.depths, v.diameters, propagation});
 }
 
+// A sphere far off the cone through the others is more likely a reading
+// mistyped than a worn wall: farther than kFarDepths depth uncertainties
+// (or resolution steps, where that is more). The farthest is named, in the
+// one warning a bore has.
+constexpr double kFarDepths = 20;
+
+void warn_of_far_spheres(Bore& bore, const Context& context) {
+  if (!bore.warnings.empty()) return;
+  const Unit& unit = context.unit;
+  std::size_t farthest = 0;
+  for (std::size_t k = 1; k < bore.sphere_forms.size(); ++k) {
+    if (std::fabs(bore.sphere_forms[k].residual) > std::fabs(bore.sphere_forms[farthest].residual)) farthest = k;
+  }
+  const double e = bore.sphere_forms[farthest].residual;
+  if (!(std::fabs(e) > kFarDepths * std::max(context.criteria.u_depth, unit.step))) return;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "sphere %zu lies %.4f %s %s than the cone fitted through the spheres places it, far beyond the "
+                "depths' uncertainty: is a reading mistyped?",
+                farthest + 1, std::fabs(e), unit.name, e > 0 ? "deeper" : "higher");
+  bore.warnings.emplace_back(text);
+}
+
 }  // namespace
 
 Bore figure(const Row& row, const Context& context) {
@@ -98,6 +123,7 @@ Bore figure(const Row& row, const Context& context) {
   if (bore.report.failure == nullptr) {
     bore.identification = identify(bore.report, context.unit);
     bore.warnings = warnings_of(bore.report, bore.identification, context.unit);
+    warn_of_far_spheres(bore, context);
   }
   return bore;
 }

@@ -148,11 +148,22 @@ TEST(Spheres, RefusedReadings) {
   EXPECT_EQ(one_bore("0.6 1 0.6 2")["taper_per_unit"].get<double>(), 0);
 }
 
+// A depth mistyped puts its sphere far off the cone through the others;
+// wear of a few micrometres does not.
+TEST(Spheres, AMistypedDepthIsWarnedOf) {
+  const auto typo = run_program(TAPER_REPORT_PATH, "", "0.600 1.69822 0.6375 0.9927 0.675 0.16278 -f csv");
+  EXPECT_EQ(typo.status, 0);
+  EXPECT_EQ(typo.err,
+            "taper-report: warning: sphere 2 lies 0.0415 in deeper than the cone fitted through the spheres places "
+            "it, far beyond the depths' uncertainty: is a reading mistyped?\n");
+  EXPECT_EQ(run_program(TAPER_REPORT_PATH, "", kWorn + " -f csv").err, "");
+}
+
 TEST(Spheres, RowsOfMixedCountsInOneBatch) {
   const std::string two = "B2,0.6,1.6982,0.675,0.1588\n";
   const std::string rows = "id,d1,h1,d2,h2\n" + two +
                            "B3,0.600,1.69822,0.6375,0.9297,0.675,0.16278\n"      // 3
-                           "0.6,1.7,0.625,1.19,0.65,0.69,0.675,0.16\n"           // 4: four spheres, no id
+                           "0.6,1.69822,0.625,1.18507,0.65,0.67193,0.675,0.15878\n"  // 4: four spheres, no id
                            "B5,0.6,1,0.6,2,0.6,3\n"                              // 5: equal diameters
                            "B6,0.600,1.69822,0.6375,x,0.675,0.16278\n";          // 6
   const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - -f json");
