@@ -413,6 +413,30 @@ void draw_standard(std::string& out, const SectionGeometry& g, const Bore& bore,
                 g.stroke(3));
 }
 
+// The largest power of ten, up to 10^12, at which a deviation drawn S user
+// units per unit of length still fits in `room`.
+double magnification(double deviation, double S, double room) {
+  double magnify = 1;
+  while (deviation != 0 && std::fabs(deviation) * S * magnify * 10 <= room && magnify < 1e12) magnify *= 10;
+  return magnify;
+}
+
+// An inset's group, its box and its head: what it shows against what, on
+// two lines of one text, and how magnified.
+void open_inset(std::string& out, const SectionGeometry& g, const SectionLabels& l, const char* kind, double magnify) {
+  const double em = g.em, ix = g.inset_x, iy = g.top;
+  append_format(out, "<g class=\"%s\">\n", kind);
+  append_format(out,
+                "<rect class=\"box\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
+                "stroke=\"#444\" stroke-width=\"%.2f\"/>\n",
+                ix, iy, g.inset_width, g.inset_height, g.stroke(0.8));
+  const double tx = ix + 0.6 * em;
+  append_format(out, "<text x=\"%.2f\" y=\"%.2f\">", tx, iy + 1.3 * em);
+  append_format(out, "%s <tspan x=\"%.2f\" dy=\"%.2f\">", xml_escaped(l.inset[0]).c_str(), tx, 1.2 * em);
+  out += xml_escaped(l.inset[1]) + "</tspan></text>\n";
+  text(out, tx, iy + 3.7 * em, "radial deviation \u00d7 " + fixed(magnify, 0));
+}
+
 // The deviation exaggerated in an inset: the wall's radial distance from
 // the standard's cone along the depth, z (ts - t), magnified by a power of
 // ten.
@@ -421,20 +445,9 @@ void draw_inset(std::string& out, const SectionGeometry& g, const Bore& bore, co
   const double ts = (bore.report.widens ? -1 : 1) * context.criteria.standard->per_foot / 24;
   const double deviation = g.z_end * (ts - g.t);
   const double em = g.em, ix = g.inset_x, iy = g.top, iw = g.inset_width, ih = g.inset_height;
-  // The largest power of ten that keeps the deviation inside the inset.
-  double magnify = 1;
-  while (deviation != 0 && std::fabs(deviation) * g.S * magnify * 10 <= iw / 2 && magnify < 1e12) magnify *= 10;
-  out += "<g class=\"inset\">\n";
-  append_format(out,
-                "<rect class=\"box\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
-                "stroke=\"#444\" stroke-width=\"%.2f\"/>\n",
-                ix, iy, iw, ih, g.stroke(0.8));
+  const double magnify = magnification(deviation, g.S, iw / 2);
+  open_inset(out, g, l, "inset", magnify);
   const double tx = ix + 0.6 * em;
-  // The wall and the standard in one text, on two lines.
-  append_format(out, "<text x=\"%.2f\" y=\"%.2f\">", tx, iy + 1.3 * em);
-  append_format(out, "%s <tspan x=\"%.2f\" dy=\"%.2f\">", xml_escaped(l.inset[0]).c_str(), tx, 1.2 * em);
-  out += xml_escaped(l.inset[1]) + "</tspan></text>\n";
-  text(out, tx, iy + 3.7 * em, "radial deviation \u00d7 " + fixed(magnify, 0));
   const double x0 = ix + iw / 2, y0 = iy + 4.7 * em, y1 = iy + ih - 2.4 * em;
   append_format(out,
                 "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#6a1b9a\" stroke-width=\"%.2f\" "
@@ -461,18 +474,9 @@ void draw_form_inset(std::string& out, const SectionGeometry& g, const Bore& bor
   const double em = g.em, ix = g.inset_x, iy = g.top, iw = g.inset_width, ih = g.inset_height;
   double most = 0;
   for (const SphereForm& f : bore.sphere_forms) most = std::max(most, std::fabs(f.wall_deviation));
-  double magnify = 1;
-  while (most != 0 && most * g.S * magnify * 10 <= iw / 2 - em && magnify < 1e12) magnify *= 10;
-  out += "<g class=\"inset form\">\n";
-  append_format(out,
-                "<rect class=\"box\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
-                "stroke=\"#444\" stroke-width=\"%.2f\"/>\n",
-                ix, iy, iw, ih, g.stroke(0.8));
+  const double magnify = magnification(most, g.S, iw / 2 - em);  // room left for the spheres' numbers
+  open_inset(out, g, l, "inset form", magnify);
   const double tx = ix + 0.6 * em;
-  append_format(out, "<text x=\"%.2f\" y=\"%.2f\">", tx, iy + 1.3 * em);
-  append_format(out, "%s <tspan x=\"%.2f\" dy=\"%.2f\">", xml_escaped(l.inset[0]).c_str(), tx, 1.2 * em);
-  out += xml_escaped(l.inset[1]) + "</tspan></text>\n";
-  text(out, tx, iy + 3.7 * em, "radial deviation \u00d7 " + fixed(magnify, 0));
   const double x0 = ix + iw / 2, y0 = iy + 4.7 * em, y1 = iy + ih - 2.4 * em;
   const auto y_of = [&](double z) { return y0 + std::clamp(z / g.z_end, 0.0, 1.0) * (y1 - y0); };
   append_format(out,
