@@ -720,7 +720,12 @@ ParsedOptions parse_options(int argc, char** argv) {
     return parsed;
   }
   if (o.mode != Options::Mode::report) return parsed;
-  if (o.record.date.empty() && !date_of_run(o.record.date, parsed.error)) return parsed;
+  // The date of the run goes into the record alone: a bad SOURCE_DATE_EPOCH
+  // stops no other report.
+  if (std::string why; o.record.date.empty() && !date_of_run(o.record.date, why) && o.format == Format::html) {
+    parsed.error = why;
+    return parsed;
+  }
   if (!resolve_study(given, o, parsed.error)) return parsed;
   if (!resolve_criteria(given, *o.unit, o.criteria, parsed.error)) return parsed;
   if (!resolve_tolerance(given, *o.unit, o.type1, o.criteria, parsed.error)) return parsed;

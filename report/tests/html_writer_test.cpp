@@ -121,6 +121,9 @@ TEST(HtmlRecord, TheSameBytesForTheSameDate) {
   EXPECT_EQ(find(fixed.out, "//h:time/@datetime").front(), "1970-01-02T00:00:00Z");
   const auto bad = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=soon " TAPER_REPORT_PATH " " + args);
   EXPECT_EQ(bad.status, 2);
+  // Only the record has a date of the run: other reports do not need it.
+  const auto text = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=soon " TAPER_REPORT_PATH " " + kMorse2);
+  EXPECT_EQ(text.status, 0) << text.err;
   const auto bad_date = run_program(TAPER_REPORT_PATH, "", "--date 22/12/2026 " + args);
   EXPECT_EQ(bad_date.err,
             "taper-report: invalid --date '22/12/2026' (ISO 8601, such as 2026-12-22T14:05:00Z)\n" +

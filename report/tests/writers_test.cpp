@@ -135,6 +135,11 @@ TEST(JsonRow, AnOverflowedFigureIsNull) {
   const nlohmann::json j = nlohmann::json::parse(line);
   EXPECT_TRUE(j["U_included_angle_arcsec"].is_null());
   EXPECT_EQ(j["u_depth"].get<double>(), 1e300);
+  // Nor is it a budget that the correlations cancel.
+  const std::string text = Feed(Format::text, context).bore(bore_of("x", {0.6, 1.6982, 0.675, 0.1588}, context)).end();
+  EXPECT_NE(text.find("\n  Budget of u\u00b2        none: the uncertainty is beyond the range of numbers\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {

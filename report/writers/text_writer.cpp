@@ -88,7 +88,9 @@ void append_uncertainty(std::string& out, const Bore& bore, const Context& conte
     append_format(out, "  Taper on diameter   %.6f \u00b1 %.6f (k = %s)\n", bore.report.per_unit, a.U_per_unit,
                   k.c_str());
   }
-  if (std::isnan(a.budget_depths)) {
+  if (!std::isfinite(a.u_half_angle)) {
+    out += "  Budget of u\u00b2        none: the uncertainty is beyond the range of numbers\n";
+  } else if (std::isnan(a.budget_depths)) {
     out += "  Budget of u\u00b2        none: the correlations cancel every reading's uncertainty\n";
   } else {
     append_format(out, "  Budget of u\u00b2        depths %.1f%%, sphere diameters %.1f%%\n", 100 * a.budget_depths,

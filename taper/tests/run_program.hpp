@@ -42,6 +42,9 @@ inline Outcome run_program(const char* program, const std::string& replies, cons
   std::stringstream text;
   text << written.rdbuf();
   run.err = text.str();
+  written.close();
+  std::remove(in.c_str());
+  std::remove(err.c_str());
   return run;
 }
 
