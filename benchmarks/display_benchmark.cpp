@@ -19,6 +19,7 @@ double fastest(const std::vector<double>& times) { return *std::min_element(time
 
 using valueio::detail::format_display;
 using valueio::detail::kDisplaySize;
+using valueio::detail::read_specification;
 using valueio::detail::type_code;
 
 // Doubles as a machinist's dialogue meets them, shown under "lf".
@@ -33,7 +34,8 @@ void DisplayTable(benchmark::State& state, const double (&values)[N], const char
   char text[kDisplaySize];
   for (auto _ : state) {
     for (const double& value : values) {
-      benchmark::DoNotOptimize(format_display(9, &value, spec, text));
+      // The specification is read with every call, as vpr reads it.
+      benchmark::DoNotOptimize(format_display(read_specification(spec), &value, text));
       benchmark::ClobberMemory();
     }
   }
@@ -90,9 +92,8 @@ const Case kCases[] = {
 
 void Display(benchmark::State& state, const Case& c) {
   char text[kDisplaySize];
-  const std::int8_t code = type_code(c.spec);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(format_display(code, &c.value, c.spec, text));
+    benchmark::DoNotOptimize(format_display(read_specification(c.spec), &c.value, text));
     benchmark::ClobberMemory();
   }
 }

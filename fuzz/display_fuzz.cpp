@@ -20,14 +20,17 @@ namespace {
 
 using valueio::detail::format_display;
 using valueio::detail::kDisplaySize;
-using valueio::detail::type_code;
+using valueio::detail::kRefused;
+using valueio::detail::read_specification;
 
 // The display text under a specification, or empty when refused.
 std::string display(const void* value, const char* spec) {
   char text[kDisplaySize];
-  const std::int8_t code = type_code(spec);
-  if (code < 0 || !format_display(code, value, spec, text)) return "";
-  if (std::strlen(text) >= kDisplaySize) std::abort();
+  const int length = format_display(read_specification(spec), value, text);
+  if (length == kRefused) return "";
+  if (length < 0 || static_cast<std::size_t>(length) >= kDisplaySize ||
+      std::strlen(text) != static_cast<std::size_t>(length))
+    std::abort();
   return text;
 }
 

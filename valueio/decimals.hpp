@@ -25,8 +25,8 @@ std::int16_t fewest_decimals(double value, bool as_float, char letter);
 char* write_decimals(char* text, std::size_t size, double value, char letter, int decimals);
 
 // Writes the text that printf writes for a finite double under "%.Nf", N
-// being fewest_decimals(value, false, 'f'), and returns N.
-std::int16_t write_fewest_fixed(double value, char (&number)[kGroupedSize]);
+// being fewest_decimals(value, false, 'f'), ended, and returns its end.
+char* write_fewest_fixed(double value, char (&number)[kGroupedSize]);
 
 }  // namespace valueio::detail
 

@@ -41,28 +41,30 @@ void rewrite(double value, DisplayParts& parts) {
     if (value < 0) mantissa = -mantissa;
   }
   const double shown = static_cast<double>(mantissa);
+  const char* end = nullptr;
   if constexpr (std::is_same_v<Mantissa, float>) {
-    write_decimals(parts.number, kNumberSize, shown, 'f', fewest_decimals(shown, true, 'f'));
+    end = write_decimals(parts.number, kNumberSize, shown, 'f', fewest_decimals(shown, true, 'f'));
   } else {
-    write_fewest_fixed(shown, parts.number);
+    end = write_fewest_fixed(shown, parts.number);
   }
+  parts.number_size = static_cast<std::size_t>(end - parts.number);
   std::memcpy(parts.exponent, " E", 2);
-  *std::to_chars(parts.exponent + 2, parts.exponent + sizeof parts.exponent - 1, exponent).ptr = '\0';
+  end = std::to_chars(parts.exponent + 2, parts.exponent + sizeof parts.exponent, exponent).ptr;
+  parts.exponent_size = static_cast<std::size_t>(end - parts.exponent);
 }
 
 }  // namespace
 
-bool rewrite_engineering(std::int8_t code, const void* value, const char* spec, DisplayParts& parts) {
-  const char* letter = conversion_letter(spec);
-  const std::string_view trailing = letter == nullptr ? "" : letter + 1;
+bool rewrite_engineering(const Specification& spec, const void* value, DisplayParts& parts) {
+  const std::string_view trailing = spec.trailing();
   // The trailing text follows the exponent as literal text: a conversion in
   // it (a letter of "eEfFgG" in the words before a '%') has no argument.
   if (!is_literal(trailing)) return false;
 
-  const double number = read_floating(code, value);
+  const double number = read_floating(spec.code, value);
   if (!std::isfinite(number)) return true;  // "inf" and "nan" keep their text
 
-  if (code == kFloat) {
+  if (spec.code == kFloat) {
     rewrite<float>(number, parts);
   } else {
     rewrite<double>(number, parts);

@@ -195,11 +195,9 @@ std::int16_t fewest_decimals(double value, bool as_float, char letter) {
   return 10;
 }
 
-std::int16_t write_fewest_fixed(double value, char (&number)[kGroupedSize]) {
+char* write_fewest_fixed(double value, char (&number)[kGroupedSize]) {
   const Shortest shortest(value);
-  const int decimals = decimals_from_shortest(value, shortest);
-  write_fixed(value, shortest, decimals, number);
-  return static_cast<std::int16_t>(decimals);
+  return write_fixed(value, shortest, decimals_from_shortest(value, shortest), number);
 }
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace valueio::detail {
 
@@ -24,9 +25,32 @@ inline constexpr std::int8_t kDouble = 9;         // 'lf', 'le', 'Lg': a double
 // A text variable (code 1) holds 39 characters and the terminator.
 inline constexpr std::size_t kTextSize = 40;
 
+// What the display needs of a specification, read in one pass.
+struct Specification {
+  const char* text;
+  std::size_t size;
+  std::int8_t code;    // the type code, kNoKind when it names none
+  const char* letter;  // the conversion letter, the first of "eEfFgG", or nullptr
+  bool has_percent;    // a '%' makes it a format of its own
+  bool has_line_end;
+
+  // The text after the conversion letter; empty without one.
+  std::string_view trailing() const {
+    if (letter == nullptr) return {};
+    const auto after = static_cast<std::size_t>(letter + 1 - text);
+    return {text + after, size - after};
+  }
+};
+
+Specification read_specification(const char* spec);
+
 // Returns the type code of a specification, kNoKind when it names none.
 // Writes nothing: cf adds the error line.
 std::int8_t type_code(const char* spec);
+
+// cf's answer for a specification already read: its code, after the line
+// "cf ERROR" when it names none.
+std::int8_t checked_code(const Specification& spec);
 
 // Returns the conversion letter, the first of "eEfFgG" in the specification,
 // or nullptr when it holds none.

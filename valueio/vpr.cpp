@@ -61,17 +61,28 @@ bool print_number(char (&number)[kGroupedSize], const char* directive, Argument 
 // directive into the number.
 bool format_number(std::int8_t code, const void* value, const char* directive, char (&number)[kGroupedSize]) {
   switch (code) {
-    case kChar: return print_number(number, directive, int{read_value<char>(value)});
-    case kText: return print_number(number, directive, static_cast<const char*>(value));
-    case kShort: return print_number(number, directive, int{read_value<std::int8_t>(value)});
-    case kShortUnsigned: return print_number(number, directive, int{read_value<std::uint8_t>(value)});
-    case kInt: return print_number(number, directive, int{read_value<std::int16_t>(value)});
-    case kUnsigned: return print_number(number, directive, unsigned{read_value<std::uint16_t>(value)});
-    case kLong: return print_number(number, directive, long{read_value<std::int32_t>(value)});
-    case kUnsignedLong: return print_number(number, directive, static_cast<unsigned long>(read_value<std::uint32_t>(value)));
-    case kFloat: return print_number(number, directive, static_cast<double>(read_value<float>(value)));
-    case kDouble: return print_number(number, directive, read_value<double>(value));
-    default: return false;
+    case kChar:
+      return print_number(number, directive, int{read_value<char>(value)});
+    case kText:
+      return print_number(number, directive, static_cast<const char*>(value));
+    case kShort:
+      return print_number(number, directive, int{read_value<std::int8_t>(value)});
+    case kShortUnsigned:
+      return print_number(number, directive, int{read_value<std::uint8_t>(value)});
+    case kInt:
+      return print_number(number, directive, int{read_value<std::int16_t>(value)});
+    case kUnsigned:
+      return print_number(number, directive, unsigned{read_value<std::uint16_t>(value)});
+    case kLong:
+      return print_number(number, directive, long{read_value<std::int32_t>(value)});
+    case kUnsignedLong:
+      return print_number(number, directive, static_cast<unsigned long>(read_value<std::uint32_t>(value)));
+    case kFloat:
+      return print_number(number, directive, static_cast<double>(read_value<float>(value)));
+    case kDouble:
+      return print_number(number, directive, read_value<double>(value));
+    default:
+      return false;
   }
 }
 
@@ -82,17 +93,17 @@ constexpr std::size_t kFormatSize = kSpecMax + sizeof "%.10l";
 // a floating one without is rebuilt as "%.", the fewest decimals, 'l' for a
 // double, the conversion letter and its trailing text; any other gets a '%'
 // in front.
-bool build_format(std::int8_t code, const void* value, const char* spec, char (&format)[kFormatSize]) {
-  const char* letter = conversion_letter(spec);
-  if (std::strchr(spec, '%') != nullptr) {
-    std::snprintf(format, sizeof format, "%s", spec);
-  } else if (code == kFloat || code == kDouble) {
-    if (letter == nullptr) return false;  // cf names no float without one
-    const bool is_float = code == kFloat;
-    std::snprintf(format, sizeof format, "%%.%d%s%s", fewest_decimals(read_floating(code, value), is_float, *letter),
-                  is_float ? "" : "l", letter);
+bool build_format(const Specification& spec, const void* value, char (&format)[kFormatSize]) {
+  if (spec.has_percent) {
+    std::snprintf(format, sizeof format, "%s", spec.text);
+  } else if (spec.code == kFloat || spec.code == kDouble) {
+    if (spec.letter == nullptr) return false;  // cf names no float without one
+    const bool is_float = spec.code == kFloat;
+    std::snprintf(format, sizeof format, "%%.%d%s%s",
+                  fewest_decimals(read_floating(spec.code, value), is_float, *spec.letter), is_float ? "" : "l",
+                  spec.letter);
   } else {
-    std::snprintf(format, sizeof format, "%%%s", spec);
+    std::snprintf(format, sizeof format, "%%%s", spec.text);
   }
   return true;
 }
@@ -104,14 +115,11 @@ bool holds_exponent_letter(std::string_view text) {
   return false;
 }
 
-// Returns the conversion letter of a finite float or double under a
-// specification without its own '%', whose display is made without printf;
-// nullptr for every other display.
-const char* plain_letter(std::int8_t code, const void* value, std::string_view spec) {
-  if (code != kFloat && code != kDouble) return nullptr;
-  if (spec.find('%') != std::string_view::npos) return nullptr;
-  if (!std::isfinite(read_floating(code, value))) return nullptr;
-  return conversion_letter(spec.data());
+// Whether the display of a float or double is made without printf: a
+// finite value under a specification without its own '%'.
+bool is_plain_floating(const Specification& spec, const void* value) {
+  return (spec.code == kFloat || spec.code == kDouble) && !spec.has_percent && spec.letter != nullptr &&
+         std::isfinite(read_floating(spec.code, value));
 }
 
 // The display without printf: the number with the fewest decimals under the
@@ -120,20 +128,22 @@ const char* plain_letter(std::int8_t code, const void* value, std::string_view s
 // printf's text, and a number with an exponent is rewritten from the value
 // anyway. A number under 'e' or 'E' always holds one, so it goes straight to
 // its engineering form.
-bool format_plain_floating(std::int8_t code, const void* value, std::string_view spec, const char* letter,
-                           DisplayParts& parts) {
-  if (*letter == 'e' || *letter == 'E') return rewrite_engineering(code, value, spec.data(), parts);
-  const std::size_t after = static_cast<std::size_t>(letter + 1 - spec.data());
+bool format_plain_floating(const Specification& spec, const void* value, DisplayParts& parts) {
+  const char letter = *spec.letter;
+  if (letter == 'e' || letter == 'E') return rewrite_engineering(spec, value, parts);
   parts.before = {};
-  parts.after = {spec.data() + after, spec.size() - after};
-  const double number = read_floating(code, value);
-  if (code == kDouble && (*letter == 'f' || *letter == 'F')) {
-    write_fewest_fixed(number, parts.number);  // a fixed text holds no exponent letter
+  parts.after = spec.trailing();
+  const double number = read_floating(spec.code, value);
+  if (spec.code == kDouble && (letter == 'f' || letter == 'F')) {
+    parts.number_size = static_cast<std::size_t>(write_fewest_fixed(number, parts.number) - parts.number);
+    // a fixed text holds no exponent letter
   } else {
-    write_decimals(parts.number, kNumberSize, number, *letter, fewest_decimals(number, code == kFloat, *letter));
-    if (holds_exponent_letter(parts.number)) return rewrite_engineering(code, value, spec.data(), parts);
+    const char* end =
+        write_decimals(parts.number, kNumberSize, number, letter, fewest_decimals(number, spec.code == kFloat, letter));
+    parts.number_size = static_cast<std::size_t>(end - parts.number);
+    if (holds_exponent_letter(parts.number_text())) return rewrite_engineering(spec, value, parts);
   }
-  if (holds_exponent_letter(parts.after)) return rewrite_engineering(code, value, spec.data(), parts);
+  if (holds_exponent_letter(parts.after)) return rewrite_engineering(spec, value, parts);
   return true;
 }
 
@@ -141,10 +151,9 @@ bool format_plain_floating(std::int8_t code, const void* value, std::string_view
 // one conversion matched to the value's type, and a floating value's text
 // in engineering form where an exponent letter appears. The literal text of
 // the parts lies in `format`, which the caller keeps.
-bool format_by_printf(std::int8_t code, const void* value, const char* spec, char (&format)[kFormatSize],
-                      DisplayParts& parts) {
+bool format_by_printf(const Specification& spec, const void* value, char (&format)[kFormatSize], DisplayParts& parts) {
   Conversion conversion;
-  if (!build_format(code, value, spec, format) || !find_conversion(format, conversion) || !fits(code, conversion)) {
+  if (!build_format(spec, value, format) || !find_conversion(format, conversion) || !fits(spec.code, conversion)) {
     return false;
   }
   char directive[sizeof format];
@@ -152,11 +161,12 @@ bool format_by_printf(std::int8_t code, const void* value, const char* spec, cha
                 conversion.directive.data());
   parts.before = conversion.before;
   parts.after = conversion.after;
-  if (!format_number(code, value, directive, parts.number)) return false;
-  if ((code == kFloat || code == kDouble) &&
-      (holds_exponent_letter(parts.before) || holds_exponent_letter(parts.number) ||
+  if (!format_number(spec.code, value, directive, parts.number)) return false;
+  parts.number_size = std::strlen(parts.number);  // a char 0 under 'c' ends the number, as printf's "%s" would
+  if ((spec.code == kFloat || spec.code == kDouble) &&
+      (holds_exponent_letter(parts.before) || holds_exponent_letter(parts.number_text()) ||
        holds_exponent_letter(parts.after))) {
-    return rewrite_engineering(code, value, spec, parts);
+    return rewrite_engineering(spec, value, parts);
   }
   return true;
 }
@@ -164,11 +174,11 @@ bool format_by_printf(std::int8_t code, const void* value, const char* spec, cha
 // Appends a piece of the display text, turning '%%' back into '%' in
 // literal text.
 bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_view piece, bool literal) {
-  if (!literal) {
+  if (piece.empty()) return true;
+  if (!literal || piece.find('%') == std::string_view::npos) {
     if (used + piece.size() >= sizeof display_text) return false;
     std::memcpy(display_text + used, piece.data(), piece.size());
     used += piece.size();
-    display_text[used] = '\0';
     return true;
   }
   for (std::size_t i = 0; i < piece.size(); ++i) {
@@ -176,43 +186,78 @@ bool append(char (&display_text)[kDisplaySize], std::size_t& used, std::string_v
     display_text[used++] = piece[i];
     if (piece[i] == '%') ++i;
   }
-  display_text[used] = '\0';
   return true;
 }
 
 }  // namespace
 
-bool format_display(std::int8_t code, const void* value, const char* spec, char (&display_text)[kDisplaySize]) {
-  const std::string_view spec_text(spec);
-  if (spec_text.size() > kSpecMax) return false;
+int format_display(const Specification& spec, const void* value, char (&display_text)[kDisplaySize]) {
+  if (spec.code == kNoKind || spec.size > kSpecMax) return kRefused;
   // The number's buffer is written before it is read; only the exponent
   // starts empty.
   DisplayParts parts;
-  parts.exponent[0] = '\0';
+  parts.exponent_size = 0;
   char format[kFormatSize];
-  const char* letter = plain_letter(code, value, spec_text);
-  const bool formatted = letter != nullptr ? format_plain_floating(code, value, spec_text, letter, parts)
-                                           : format_by_printf(code, value, spec, format, parts);
-  if (!formatted) return false;
-  if (code >= kInt) group_digits(parts.number);
+  const bool formatted = is_plain_floating(spec, value) ? format_plain_floating(spec, value, parts)
+                                                        : format_by_printf(spec, value, format, parts);
+  if (!formatted) return kRefused;
+  if (spec.code >= kInt) parts.number_size = group_digits(parts.number, parts.number_size);
 
   std::size_t used = 0;
-  display_text[0] = '\0';
-  return append(display_text, used, parts.before, true) && append(display_text, used, parts.number, false) &&
-         append(display_text, used, parts.exponent, false) && append(display_text, used, parts.after, true);
+  if (!append(display_text, used, parts.before, true) || !append(display_text, used, parts.number_text(), false) ||
+      !append(display_text, used, {parts.exponent, parts.exponent_size}, false) ||
+      !append(display_text, used, parts.after, true)) {
+    return kRefused;
+  }
+  display_text[used] = '\0';
+  return static_cast<int>(used);
 }
 
 }  // namespace detail
 
-int vpr(const char* name, const void* value, const char* spec) {
-  const std::int8_t code = cf(spec);
-  char display_text[detail::kDisplaySize];
-  if (code == detail::kNoKind || !detail::format_display(code, value, spec, display_text)) {
-    return std::puts("vpr ERROR") < 0 ? -1 : 0;
+namespace {
+
+// A name, " = " and the display text go out in one write when they fit this
+// line; a longer name and its " = " go first. The bytes are the same.
+constexpr std::size_t kLineSize = 256;
+
+// Writes the name prefix (when the name is not empty), the display text and,
+// when the specification holds a line end that the text lacks, one line end.
+// Returns the count of characters written after the name, or -1 when the
+// stream refuses them.
+int write_display(const char* name, char (&display_text)[detail::kDisplaySize], std::size_t length,
+                  bool spec_has_line_end) {
+  // The terminator's place holds the line end: the text is written by length.
+  if (spec_has_line_end && std::memchr(display_text, '\n', length) == nullptr) display_text[length++] = '\n';
+  const char* text = display_text;
+  std::size_t size = length;
+  char line[kLineSize];
+  if (name[0] != '\0') {
+    const std::size_t name_size = std::strlen(name);
+    if (name_size + 3 + length <= sizeof line) {
+      std::memcpy(line, name, name_size);
+      std::memcpy(line + name_size, " = ", 3);
+      std::memcpy(line + name_size + 3, display_text, length);
+      text = line;
+      size = name_size + 3 + length;
+    } else {
+      std::fputs(name, stdout);
+      std::fputs(" = ", stdout);
+    }
   }
-  if (name[0] != '\0') std::printf("%s = ", name);
-  const bool add_line_end = std::strchr(spec, '\n') != nullptr && std::strchr(display_text, '\n') == nullptr;
-  return std::printf(add_line_end ? "%s\n" : "%s", display_text);
+  return std::fwrite(text, 1, size, stdout) == size ? static_cast<int>(length) : -1;
+}
+
+}  // namespace
+
+int vpr(const char* name, const void* value, const char* spec) {
+  const detail::Specification reading = detail::read_specification(spec);
+  char display_text[detail::kDisplaySize];
+  const int length = detail::checked_code(reading) == detail::kNoKind
+                         ? detail::kRefused
+                         : detail::format_display(reading, value, display_text);
+  if (length == detail::kRefused) return std::puts("vpr ERROR") < 0 ? -1 : 0;
+  return write_display(name, display_text, static_cast<std::size_t>(length), reading.has_line_end);
 }
 
 }  // namespace valueio

@@ -44,9 +44,11 @@ std::string console(const std::string& replies, Body body) {
 template <typename T>
 std::string display(const T& value, const char* spec) {
   char text[detail::kDisplaySize];
-  const std::int8_t code = detail::type_code(spec);
-  if (code < 0 || !detail::format_display(code, &value, spec, text)) return "(refused)";
-  return text;
+  const int length = detail::format_display(detail::read_specification(spec), &value, text);
+  if (length == detail::kRefused) return "(refused)";
+  std::string shown = text;
+  if (static_cast<std::size_t>(length) != shown.size()) shown += " (miscounted)";
+  return shown;
 }
 
 }  // namespace valueio::testing

@@ -13,7 +13,11 @@ namespace {
 using testing::display;
 
 TEST(GroupDigits, CommasOnlyBetweenIntegerGroups) {
-  struct Case { int line; std::string text; const char* expected; };
+  struct Case {
+    int line;
+    std::string text;
+    const char* expected;
+  };
   const char digits[40] = "12345";
   const Case kCases[] = {
       {__LINE__, display(std::int32_t{1234567}, "ld"), "1,234,567"},
@@ -28,12 +32,12 @@ TEST(GroupDigits, CommasOnlyBetweenIntegerGroups) {
       {__LINE__, display(1234.56789, "lf"), "1,234.56789"},  // decimals never grouped
       {__LINE__, display(0.000123, "lf"), "0.000123"},
       {__LINE__, display(std::int32_t{1234567}, "ld mm"), "1,234,567 mm"},
-      {__LINE__, display(std::int32_t{1234}, "%-8ld"), "1,234    "},     // the padding stays after the digits
+      {__LINE__, display(std::int32_t{1234}, "%-8ld"), "1,234    "},  // the padding stays after the digits
       {__LINE__, display(std::int16_t{12345}, "%-10d"), "12,345     "},
       {__LINE__, display(1234.5, "lf in"), "1,234.5 in"},
       {__LINE__, display(1234.5, "lf\n"), "1,234.5\n"},
       {__LINE__, display(std::int16_t{1234}, "x = %d"), "x = 1,234"},  // literal text before the number
-      {__LINE__, display(std::int16_t{1234}, "%8d"), "    1,234"},        // never after a blank
+      {__LINE__, display(std::int16_t{1234}, "%8d"), "    1,234"},     // never after a blank
       {__LINE__, display(12345.0, "lg"), "12,345"},
       {__LINE__, display(12345.0, "le"), "12.345 E3"},  // exponent digits never count
       {__LINE__, display(12000.0, "le"), "12 E3"},
@@ -55,18 +59,19 @@ TEST(GroupDigits, CommasOnlyBetweenIntegerGroups) {
 // Stripping the commas gives back the ungrouped number, and no comma follows
 // anything but a digit.
 TEST(GroupDigits, OnlyInsertsAfterDigits) {
-  for (const char* number : {"", "-", "nan", "1", "-12", "123", "1234", "+12345", "  1234567", "0x1234",
-                             "1234.5678", ".12345", "-1234567890123.1", "12a3456"}) {
+  for (const char* number : {"", "-", "nan", "1", "-12", "123", "1234", "+12345", "  1234567", "0x1234", "1234.5678",
+                             ".12345", "-1234567890123.1", "12a3456"}) {
     SCOPED_TRACE(number);
     char text[detail::kGroupedSize];
-    std::strcpy(text, number);
-    detail::group_digits(text);
-    std::string stripped = text;
+    std::memset(text, '@', sizeof text);  // nothing past the counted text may count
+    std::memcpy(text, number, std::strlen(number));
+    const std::string grouped(text, detail::group_digits(text, std::strlen(number)));
+    std::string stripped = grouped;
     std::erase(stripped, ',');
     EXPECT_EQ(stripped, number);
-    for (const char* comma = std::strchr(text, ','); comma != nullptr; comma = std::strchr(comma + 1, ',')) {
-      ASSERT_GT(comma, text);
-      EXPECT_TRUE(comma[-1] >= '0' && comma[-1] <= '9') << text;
+    for (std::size_t comma = grouped.find(','); comma != std::string::npos; comma = grouped.find(',', comma + 1)) {
+      ASSERT_GT(comma, 0u);
+      EXPECT_TRUE(grouped[comma - 1] >= '0' && grouped[comma - 1] <= '9') << grouped;
     }
   }
 }
