@@ -6,8 +6,11 @@
 // random doubles of every magnitude, for every conversion letter and both
 // widths, the decisions must agree; the text written with the fewest
 // decimals under 'f' must be printf's; and to_chars under a precision must
-// write printf's text in fixed, exponent and general form. Not a timed
-// test: a fixed count, the first argument (1,000,000 by default).
+// write printf's text in fixed, exponent and general form; and vpr's line
+// under "lf\n" must be the name, " = ", printf's text with the fewest
+// decimals, its integer digits in groups of three, and the line end, whether
+// the name is short or longer than vpr's own line. Not a timed test: a fixed
+// count, the first argument (1,000,000 by default).
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -15,12 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include <unistd.h>
+
 #include "valueio/decimals.hpp"
 #include "valueio/tests/reference_decimals.hpp"
+#include "valueio/valueio.hpp"
 
 namespace {
 
@@ -107,12 +114,73 @@ std::vector<double> edge_values() {
   return values;
 }
 
+// vpr's line of a value under "lf\n", made the first way: printf's text with
+// the reference's count, a comma before each group of three integer digits
+// but never after the sign.
+std::string reference_line(const std::string& name, double value) {
+  char printed[600];
+  std::snprintf(printed, sizeof printed, "%.*f", valueio::testing::reference_decimals(value, false, 'f'), value);
+  std::string number = printed;
+  const std::size_t first = number[0] == '-' ? 1 : 0;
+  const std::size_t point = number.find('.');
+  for (std::size_t at = point == std::string::npos ? number.size() : point; at > first + 3;) {
+    at -= 3;
+    number.insert(at, 1, ',');
+  }
+  std::string line = name;
+  line += " = ";
+  line += number;
+  line += '\n';
+  return line;
+}
+
+// The last 60 characters of a line, for a report.
+const char* ending(const std::string& line) { return line.c_str() + (line.size() > 60 ? line.size() - 60 : 0); }
+
+// Writes each value with vpr to a file in place of stdout, then reads the
+// lines back against the reference's; every seventh name is longer than the
+// line that vpr writes at once.
+void compare_lines(const std::vector<double>& values) {
+  const std::string names[] = {"Length", std::string(300, 'n')};
+  std::vector<int> counts;
+  counts.reserve(values.size());
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  std::FILE* capture = std::tmpfile();
+  if (saved < 0 || capture == nullptr || ::dup2(::fileno(capture), 1) < 0) std::abort();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    counts.push_back(valueio::vpr(names[i % 7 == 0].c_str(), &values[i], "lf\n"));
+  }
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  std::rewind(capture);
+  std::string line;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    line.clear();
+    for (int c; (c = std::getc(capture)) != EOF;) {
+      line += static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    const std::string& name = names[i % 7 == 0];
+    const std::string expected = reference_line(name, values[i]);
+    const bool counted = counts[i] == static_cast<int>(expected.size() - name.size() - 3);
+    if ((line != expected || !counted) && ++failures <= 20) {
+      std::printf("%a: vpr wrote \"...%s\" and counted %d, the reference \"...%s\"\n", values[i], ending(line),
+                  counts[i], ending(expected));
+    }
+  }
+  if (std::getc(capture) != EOF && ++failures <= 20) std::printf("vpr wrote more than the lines\n");
+  std::fclose(capture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
   const std::vector<double> edges = edge_values();
   for (const double v : edges) compare(v);
+  std::vector<double> shown = edges;
   std::mt19937_64 random(20261222);
   std::uniform_int_distribution<int> decimals(0, 12), exponent(-30, 30);
   std::uniform_int_distribution<long> digits(0, 9999999999L);
@@ -133,7 +201,9 @@ int main(int argc, char** argv) {
         break;
     }
     compare(i % 2 == 0 ? v : -v);
+    shown.push_back(i % 2 == 0 ? v : -v);
   }
+  compare_lines(shown);
   std::printf("%zu edge values and %ld random values: %ld differences\n", edges.size(), count, failures);
   std::printf("%ld passed, %ld failed\n", failures == 0 ? 1L : 0L, failures == 0 ? 0L : 1L);
   return failures == 0 ? 0 : 1;

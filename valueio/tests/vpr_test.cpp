@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "valueio/tests/console.hpp"
 #include "valueio/valueio.hpp"
@@ -88,6 +89,21 @@ TEST(Vpr, WritesTheNamePrefixAndCountsTheRest) {
   EXPECT_EQ(count, 10);
   EXPECT_EQ(console("", [&] { count = vpr("", &value, "lf"); }), "1,234.5");
   EXPECT_EQ(count, 7);
+}
+
+// vpr writes a name and its text at once while they fit its line, a longer
+// name first: the bytes and the count are the same either side.
+TEST(Vpr, NamesOfAnyLengthPrefixTheSameText) {
+  const double value = 1234.5;
+  std::vector<std::string> names = {"x", "50% %s"};  // a '%' in a name is its own
+  for (std::size_t size = 230; size <= 270; ++size) names.emplace_back(size, 'n');
+  names.emplace_back(1000, 'n');
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    int count = 0;
+    EXPECT_EQ(console("", [&] { count = vpr(name.c_str(), &value, "lf\n"); }), name + " = 1,234.5\n");
+    EXPECT_EQ(count, 8);
+  }
 }
 
 TEST(Vpr, WritesOneLineEndForALineEndInTheSpecification) {
