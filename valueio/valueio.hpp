@@ -42,8 +42,9 @@ VALUEIO_EXPORT std::int16_t ndp(const void* value, const char* spec);
 // `value` in its display form: floating values with the fewest decimals that
 // reproduce them, exponent forms in engineering notation, integer digits in
 // groups of three. A double 1234.5 under "lf" shows as "1,234.5".
-// Returns the count of characters written after the name, or writes the line
-// "vpr ERROR" and returns 0 for a specification that it cannot display.
+// Returns the count of characters written after the name (-1 when stdout
+// refuses them), or writes the line "vpr ERROR" and returns 0 for a
+// specification that it cannot display.
 VALUEIO_EXPORT int vpr(const char* name, const void* value, const char* spec);
 
 // Prompts "name [default units] ? " and reads one line of stdin into the
