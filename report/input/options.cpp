@@ -651,26 +651,22 @@ std::string reading_names(std::size_t n, bool depths_only, char separator) {
 // --session.
 bool check_operands(const Options& o, std::string& error) {
   const std::size_t n = o.readings.size();
+  if (n == 0) return true;
   const std::string found = ", not " + std::to_string(n);
-  if (o.batch != nullptr && n > 0) {
+  const std::size_t spheres = o.spheres.size(), count = o.spheres_count;
+  if (o.batch != nullptr) {
     error = "readings as arguments cannot go with --batch";
-  } else if (o.session != nullptr && n > 0) {
+  } else if (o.session != nullptr) {
     error = "readings as arguments cannot go with --session";
-  } else if (n == 0) {
-  } else if (!o.spheres.empty()) {
-    if (n != o.spheres.size()) {
-      error = "expected " + std::to_string(o.spheres.size()) + " readings (" +
-              reading_names(o.spheres.size(), true, ' ') + ") with --spheres" + found;
-    }
-  } else if (o.spheres_count_given) {
-    if (n != 2 * o.spheres_count) {
-      error = "expected " + std::to_string(2 * o.spheres_count) + " readings (" +
-              reading_names(o.spheres_count, false, ' ') + ") with --spheres-count=" +
-              std::to_string(o.spheres_count) + found;
-    }
-  } else if (n < 4) {
+  } else if (spheres > 0 && n != spheres) {
+    error = "expected " + std::to_string(spheres) + " readings (" + reading_names(spheres, true, ' ') +
+            ") with --spheres" + found;
+  } else if (spheres == 0 && o.spheres_count_given && n != 2 * count) {
+    error = "expected " + std::to_string(2 * count) + " readings (" + reading_names(count, false, ' ') +
+            ") with --spheres-count=" + std::to_string(count) + found;
+  } else if (spheres == 0 && n < 4) {
     error = "expected 4 readings (D1 H1 D2 H2)" + found;
-  } else if (n % 2 != 0) {
+  } else if (spheres == 0 && n % 2 != 0) {
     error = "expected 4 readings (D1 H1 D2 H2), or two more for each further sphere" + found;
   }
   return error.empty();
