@@ -133,7 +133,11 @@ class PromptSource final : public Source {
   Step next(Row& row, std::string& why) override {
     if (done_) return Step::end;
     done_ = true;
-    std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts_);
+    if (count_ == 2) {
+      std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts_);
+    } else {
+      std::fprintf(prompts_, "\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH %zu SPHERES\n\n", count_);
+    }
     row = {kSingleId, 0, {}};
     spheres_.start(count_);
     texts_.assign(layout_.readings(count_), std::string());

@@ -213,6 +213,7 @@ TEST(Spheres, PromptsAskForEverySphere) {
   const auto run = run_program(TAPER_REPORT_PATH, "0.600\n1.69822\n0.6375\n0.9297\n0.675\n0.16278\n",
                                "--spheres-count=3 -f json");
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.starts_with("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH 3 SPHERES\n\n")) << run.err;
   EXPECT_NE(run.err.find("Depth to top of large sphere [1] ? Diameter of sphere 3 ? Depth to top of sphere 3 ? "),
             std::string::npos)
       << run.err;
