@@ -3,9 +3,6 @@
 #include "report/writers/drawings.hpp"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,62 +12,14 @@
 #include <vector>
 
 #include "report/tests/feed.hpp"
+#include "report/tests/xml.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace taper {
 namespace {
 
-// A parsed SVG document and the attributes of the elements an XPath finds.
-class Svg {
- public:
-  explicit Svg(const std::string& text)
-      : document_(xmlReadMemory(text.data(), static_cast<int>(text.size()), "drawing.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-                  xmlFreeDoc) {}
-  bool parsed() const { return document_ != nullptr; }
-
-  // For each element found, the numbers of the named attributes.
-  std::vector<std::vector<double>> numbers(const char* xpath, std::vector<const char*> attributes) const {
-    std::vector<std::vector<double>> found;
-    for (xmlNodePtr node : nodes(xpath)) {
-      std::vector<double> values;
-      for (const char* name : attributes) {
-        xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-        values.push_back(value != nullptr ? std::strtod(reinterpret_cast<const char*>(value), nullptr) : std::nan(""));
-        xmlFree(value);
-      }
-      found.push_back(values);
-    }
-    return found;
-  }
-
-  // The text content of each element found.
-  std::vector<std::string> texts(const char* xpath) const {
-    std::vector<std::string> found;
-    for (xmlNodePtr node : nodes(xpath)) {
-      xmlChar* content = xmlNodeGetContent(node);
-      found.emplace_back(reinterpret_cast<const char*>(content));
-      xmlFree(content);
-    }
-    return found;
-  }
-
- private:
-  std::vector<xmlNodePtr> nodes(const char* xpath) const {
-    std::vector<xmlNodePtr> found;
-    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> context(xmlXPathNewContext(document_.get()),
-                                                                            xmlXPathFreeContext);
-    xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar*>("svg"),
-                       reinterpret_cast<const xmlChar*>("http://www.w3.org/2000/svg"));
-    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath), context.get()), xmlXPathFreeObject);
-    if (result != nullptr && result->nodesetval != nullptr) {
-      for (int i = 0; i < result->nodesetval->nodeNr; ++i) found.push_back(result->nodesetval->nodeTab[i]);
-    }
-    return found;
-  }
-  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document_;
-};
+// A drawing as a program reads it, "svg:" naming its elements.
+using Svg = testing::Xml;
 
 using testing::bore_of;
 
