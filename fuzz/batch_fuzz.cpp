@@ -24,16 +24,17 @@
 namespace {
 
 // A reported row lists every sphere it was measured with, two or more, and
-// its form: a shape of three spheres or more, none of two.
+// its form: none of two spheres; of three or more, a shape exactly where
+// there is a change of angle (three different diameters).
 bool measured_with_its_spheres(const nlohmann::json& row) {
   const auto spheres = row.find("spheres"), form = row.find("form");
   if (spheres == row.end() || form == row.end() || !spheres->is_array() || !form->is_object()) return false;
-  const auto n = form->find("n"), shape = form->find("shape");
-  if (n == form->end() || shape == form->end() || !n->is_number_unsigned()) return false;
+  const auto n = form->find("n"), shape = form->find("shape"), change = form->find("angle_change_arcsec");
+  if (n == form->end() || shape == form->end() || change == form->end() || !n->is_number_unsigned()) return false;
   const std::size_t count = *n;
   if (count < 2 || spheres->size() != count) return false;
-  if (count == 2) return shape->is_null();
-  if (!shape->is_string()) return false;
+  if (count == 2 || shape->is_null()) return shape->is_null() && change->is_null();
+  if (!shape->is_string() || !change->is_number()) return false;
   const std::string said = *shape;
   return said == "straight within the uncertainty" || said == "the angle grows toward the mouth (bell mouth)" ||
          said == "the angle shrinks toward the mouth";

@@ -12,6 +12,9 @@ namespace taper {
 
 namespace {
 
+// How far below 1 a fitted sine may fall by rounding alone.
+constexpr double kSineRounding = 1e-9;
+
 // The first sphere of the smallest diameter and the first of the largest.
 std::pair<std::size_t, std::size_t> extremes(std::span<const Sphere> spheres) {
   std::size_t small = 0, large = 0;
@@ -48,24 +51,31 @@ void figure_fitted(Bore& bore, const Context& context) {
   const ConeFit fit = fit_cone(spheres);
   report.failure = fit.failure != nullptr ? fit.failure : invalid_correlation(c, spheres.size());
   if (report.failure != nullptr) return;
+  // A fit's rounding may leave a sine just below 1 where two spheres would
+  // give 1: no cone either way.
+  if (!(std::fabs(fit.sine) < 1 - kSineRounding)) {
+    report.failure = "no cone fits the readings (the sine of the half angle is 1 or more)";
+    return;
+  }
   const auto [small, large] = extremes(spheres);
+  const ReadingUncertainty u{c.u_depth, c.u_diameter, c.r_depth, c.r_diameter};
+  bore.sphere_forms.resize(spheres.size());
+  bore.form = bore_form(spheres, fit, u, bore.sphere_forms);
+  for (std::size_t k = 0; k < spheres.size(); ++k) {
+    if (bore.sphere_forms[k].contact_depth >= 0) continue;
+    report.failure = k == small   ? "the small sphere rests on the mouth of the bore, not on its wall"
+                     : k == large ? "the large sphere rests on the mouth of the bore, not on its wall"
+                                  : "a sphere between the smallest and the largest rests on the mouth of the bore, "
+                                    "not on its wall";
+    return;
+  }
   const auto on_cone = [&](std::size_t k) { return fit.A + fit.B * spheres[k].d / 2 - spheres[k].d / 2; };
   const SphereReadings fitted{spheres[small].d, on_cone(small), spheres[large].d, on_cone(large)};
   bore.measurement = measure(fitted);
   report = describe(fitted, bore.measurement, unit);
   if (report.failure != nullptr) return;
-  const ReadingUncertainty u{c.u_depth, c.u_diameter, c.r_depth, c.r_diameter};
-  bore.sphere_forms.resize(spheres.size());
-  bore.form = bore_form(spheres, fit, u, bore.sphere_forms);
   report.contact_depth_small = bore.sphere_forms[small].contact_depth;
   report.contact_depth_large = bore.sphere_forms[large].contact_depth;
-  for (std::size_t k = 0; k < spheres.size(); ++k) {
-    if (bore.sphere_forms[k].contact_depth >= 0) continue;
-    report.failure = k == small   ? "the small sphere rests on the mouth of the bore, not on its wall"
-                     : k == large ? "the large sphere rests on the mouth of the bore, not on its wall"
-                                  : "a sphere rests on the mouth of the bore, not on its wall";
-    return;
-  }
   // One step in the reading that moves the fitted angle most.
   const FittedVariance v = fitted_variance(spheres, u);
   report.depth_seconds = v.worst_depth * unit.step * kArcSecondsPerRadian;
@@ -157,6 +167,22 @@ struct FieldMeans {
   }
   void form(const Bore&, const Context&) { place("form", Group::Kind::other, 0, false); }
 };
+
+std::string correlation_refusal(const Criteria& c, std::size_t spheres) {
+  const struct {
+    const char* option;
+    double r;
+    const char* readings;
+  } kinds[] = {{"--r-depth", c.r_depth, "depths"}, {"--r-diameter", c.r_diameter, "diameters"}};
+  for (const auto& kind : kinds) {
+    if (valid_correlation(kind.r, spheres)) continue;
+    char text[200];
+    std::snprintf(text, sizeof text, "%s=%g is no valid correlation between the %s of %zu spheres: it must be at least %g",
+                  kind.option, kind.r, kind.readings, spheres, -1 / static_cast<double>(spheres - 1));
+    return text;
+  }
+  return "";
+}
 
 void Group::add(const Bore& bore, const Context& context) {
   if (n_ == 0) id_ = bore.row.id;

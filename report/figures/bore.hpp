@@ -124,6 +124,12 @@ class HeldBore {
 // has no figures.
 Bore figure(const Row& row, const Context& context);
 
+// Why the correlations of `criteria` are no covariance of the readings of
+// that many spheres (a correlation below -1/(N - 1)), or "" when they are
+// one: "--r-depth=-0.6 is no valid correlation between the depths of 3
+// spheres: it must be at least -0.5".
+std::string correlation_refusal(const Criteria& criteria, std::size_t spheres);
+
 // Consecutive rows of a batch with one id: repeated readings of one bore,
 // reported by the mean of each figure. Holds one group at a time.
 class Group {

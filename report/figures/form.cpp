@@ -47,19 +47,49 @@ double largest_magnitude(const std::vector<double>& g) {
   return most;
 }
 
-// The two-sphere half angle of spheres i and j (d_i < d_j) and where its
-// sensitivities go: s = (r_j - r_i) / (c_i - c_j).
-double pair_half_angle(std::span<const Sphere> spheres, std::size_t i, std::size_t j, double sign,
+// The spheres of one diameter, which are repeated readings of one place:
+// the mean of their centres.
+struct Place {
+  double d;
+  std::vector<std::size_t> spheres;
+};
+
+// The spheres by their diameters, smallest first, those of one diameter
+// together.
+std::vector<Place> places_of(std::span<const Sphere> spheres) {
+  std::vector<Place> places;
+  for (std::size_t k = 0; k < spheres.size(); ++k) {
+    auto at = std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.d == spheres[k].d; });
+    if (at == places.end()) at = places.insert(places.end(), Place{spheres[k].d, {}});
+    at->spheres.push_back(k);
+  }
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.d < b.d; });
+  return places;
+}
+
+// The two-sphere half angle between places a and b (a the smaller), each
+// place's centre the mean of its spheres', and where its sensitivities go,
+// added with `sign`: s = (r_b - r_a) / (c_a - c_b).
+double pair_half_angle(std::span<const Sphere> spheres, const Place& a, const Place& b, double sign,
                        std::vector<double>& gh, std::vector<double>& gd) {
-  const Sphere& a = spheres[i];
-  const Sphere& b = spheres[j];
-  const double L = (a.h + a.d / 2) - (b.h + b.d / 2), delta = b.d / 2 - a.d / 2;
+  const auto centre = [&](const Place& p) {
+    double sum = 0;
+    for (const std::size_t k : p.spheres) sum += spheres[k].h + spheres[k].d / 2;
+    return sum / static_cast<double>(p.spheres.size());
+  };
+  const double L = centre(a) - centre(b), delta = b.d / 2 - a.d / 2;
   const double s = delta / L;
   const double scale = sign / std::sqrt(1 - s * s);  // of asin
-  gh[i] += scale * -delta / (L * L);
-  gh[j] += scale * delta / (L * L);
-  gd[i] += scale * -(L + delta) / (2 * L * L);
-  gd[j] += scale * (L + delta) / (2 * L * L);
+  // A reading of a place of m spheres moves its mean by 1/m of itself.
+  const auto spread = [&](const Place& p, double by_depth, double by_diameter) {
+    const double m = static_cast<double>(p.spheres.size());
+    for (const std::size_t k : p.spheres) {
+      gh[k] += scale * by_depth / m;
+      gd[k] += scale * by_diameter / m;
+    }
+  };
+  spread(a, -delta / (L * L), -(L + delta) / (2 * L * L));
+  spread(b, delta / (L * L), (L + delta) / (2 * L * L));
   return std::asin(s);
 }
 
@@ -123,30 +153,37 @@ Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const Readin
   for (std::size_t k = 0; k < spheres.size(); ++k) {
     const double r = spheres[k].d / 2;
     const double e = spheres[k].h + r - (fit.A + fit.B * r);
-    out[k] = {spheres[k].h + r * (1 + s), e, e * std::fabs(tangent)};
+    out[k] = {spheres[k].h + r * (1 + s), e, e * tangent};
     low = std::min(low, e * s);
     high = std::max(high, e * s);
   }
-  // The two smallest and the two largest spheres, each by the two-sphere
-  // formula; with three spheres the middle one is in both.
-  const std::size_t n = spheres.size();
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spheres[a].d < spheres[b].d; });
-  std::vector<double> gh(n), gd(n);
-  const double mouth = pair_half_angle(spheres, order[n - 2], order[n - 1], 1, gh, gd);
-  const double inner = pair_half_angle(spheres, order[0], order[1], -1, gh, gd);
-  const double to_included_arcsec = 2 * kArcSeconds;
   Form form;
   form.straightness = high - low;
+  // The two smallest diameters and the two largest, each pair by the
+  // two-sphere formula; with three the middle one is in both. Spheres of
+  // one diameter count as one place, so that fewer than three diameters
+  // measure no change.
+  const std::vector<Place> places = places_of(spheres);
+  const std::size_t n = places.size();
+  if (n < 3) {
+    form.angle_change_arcsec = form.u_angle_change_arcsec = std::nan("");
+    return form;
+  }
+  std::vector<double> gh(spheres.size()), gd(spheres.size());
+  const double mouth = pair_half_angle(spheres, places[n - 2], places[n - 1], 1, gh, gd);
+  const double inner = pair_half_angle(spheres, places[0], places[1], -1, gh, gd);
+  const double to_included_arcsec = 2 * kArcSeconds;
   form.angle_change_arcsec = (mouth - inner) * to_included_arcsec;
   form.u_angle_change_arcsec = std::sqrt(variance(gh, gd, u)) * to_included_arcsec;
   return form;
 }
 
 const char* form_shape(double change, double U) {
-  if (change > U) return "the angle grows toward the mouth (bell mouth)";
-  if (change < -U) return "the angle shrinks toward the mouth";
+  if (std::isnan(change)) return nullptr;
+  // A change the report shows as 0.0" is no shape, whatever U.
+  const double beyond = std::max(U, kShownChange);
+  if (change > beyond) return "the angle grows toward the mouth (bell mouth)";
+  if (change < -beyond) return "the angle shrinks toward the mouth";
   return "straight within the uncertainty";
 }
 

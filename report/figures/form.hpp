@@ -54,11 +54,13 @@ double u_fitted_half_angle(std::span<const Sphere> spheres, const ReadingUncerta
 struct SphereForm {
   double contact_depth;   // h + r (1 + s)
   double residual;        // c - (A + B r): positive where the sphere sits deeper than the cone places it
-  double wall_deviation;  // residual tan(alpha): positive where the bore is wider than the cone
+  double wall_deviation;  // residual tan(alpha), signed as s: positive where the bore is wider than the cone
 };
 struct Form {
   double straightness;         // max(e s) - min(e s), normal to the wall
-  double angle_change_arcsec;  // the two largest spheres' included angle minus the two smallest'
+  // The two largest diameters' included angle minus the two smallest', and
+  // its standard uncertainty; NaN with fewer than three diameters.
+  double angle_change_arcsec;
   double u_angle_change_arcsec;
 };
 // The form of `spheres`, whose fit is `fit`; `out` receives one entry per
@@ -66,9 +68,14 @@ struct Form {
 Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const ReadingUncertainty& u,
                std::span<SphereForm> out);
 
+// The smallest change of angle, seconds of arc, that the report shows as
+// other than 0.0".
+inline constexpr double kShownChange = 0.05;
+
 // "straight within the uncertainty", "the angle grows toward the mouth
 // (bell mouth)" or "the angle shrinks toward the mouth", judged against U
-// of the change.
+// of the change (and never on a change shown as 0.0"); nullptr where no
+// change was measured.
 const char* form_shape(double change, double U);
 
 }  // namespace taper

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,8 @@ const char* const kHelp =
     "  or:  taper-report [OPTION]... --spheres=D1,D2[,D3...] [H1 H2 [H3]...]\n"
     "  or:  taper-report [OPTION]... --batch=FILE\n"
     "  or:  taper-report [OPTION]... --session=FILE\n"
-    "Measure a female taper with two precision spheres and report it in full.\n"
+    "Measure a female taper with two precision spheres, or more for its form, and\n"
+    "report it in full.\n"
     "\n"
     "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
     "H2 the large sphere's. A third sphere and more (D3 H3 ...), in any order,\n"
@@ -604,7 +606,14 @@ bool spheres_of(const char* text, Options& o, std::string& error) {
     o.spheres.push_back(reading.value);
     o.sphere_texts.push_back(trim_blanks(diameter));
     if (comma == std::string_view::npos) {
-      if (o.spheres.size() >= 2) return true;
+      const bool differ = std::any_of(o.spheres.begin(), o.spheres.end(), [&](double d) { return d != o.spheres[0]; });
+      if (o.spheres.size() == 2 || (o.spheres.size() > 2 && differ)) return true;
+      if (o.spheres.size() > 2) {
+        error = "invalid --spheres " + quoted(text) + " (the spheres' diameters must differ)";
+        o.spheres.clear();
+        o.sphere_texts.clear();
+        return false;
+      }
       break;
     }
     rest.remove_prefix(comma + 1);
@@ -731,7 +740,14 @@ ParsedOptions parse_options(int argc, char** argv) {
   if (!o.spheres.empty()) o.spheres_count = o.spheres.size();
   if (!check_input(o, given, parsed.error)) return parsed;
   if (o.session != nullptr) o.format = Format::session;
-  check_operands(o, parsed.error);
+  if (!check_operands(o, parsed.error)) return parsed;
+  // Where the count of spheres is known before the readings, so is whether
+  // the correlations fit it.
+  const std::size_t spheres = !o.spheres.empty()     ? o.spheres.size()
+                              : !o.readings.empty()  ? o.readings.size() / 2
+                              : o.batch == nullptr   ? o.spheres_count
+                                                     : 0;
+  if (spheres > 2) parsed.error = correlation_refusal(o.criteria, spheres);
   return parsed;
 }
 

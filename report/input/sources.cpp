@@ -118,8 +118,8 @@ class ArgumentSource final : public Source {
 // back the refused reply, the default and the earlier replies; from a pipe
 // or a file a refused reply, or the end of input before the last reading,
 // ends the run, named by its line. An empty reply keeps the default
-// anywhere; the row marks each default. The first two spheres have
-// defaults, a third and more none: a reading is needed.
+// anywhere; the row marks each default. Only two spheres have defaults: of
+// three or more, a reading is needed.
 class PromptSource final : public Source {
  public:
   PromptSource(const Options& options, std::FILE* prompts)
@@ -160,7 +160,9 @@ class PromptSource final : public Source {
     const bool diameter = spheres_.diameter(i);
     const std::size_t bit = 2 * k + (diameter ? 0 : 1);  // in the prompts' order
     const std::string name = prompt_name(k, diameter);
-    const bool has_default = k < 2;
+    // A form measured from a default would be none: of three spheres or
+    // more every reading is typed.
+    const bool has_default = count_ == 2 && k < 2;
     const double fallback = has_default ? unit_.defaults.*kPrompts[bit].reading : 0;
     const std::string shown = has_default ? shortest(fallback) : "";
     const std::string text = has_default ? name + " [" + shown + "] ? " : name + " ? ";
@@ -343,6 +345,7 @@ class BatchSource final : public Source {
         name_(std::move(name)),
         dialect_{options.delimiter, options.decimal_comma},
         layout_(options),
+        criteria_(options.criteria),
         spheres_(layout_),
         reader_(fd, stdout, options.delimiter),
         size_(regular_size(fd)) {}
@@ -400,6 +403,12 @@ class BatchSource final : public Source {
     line_id_ = has_id ? "" : std::to_string(reader_.line());
     row = {has_id ? reader_.field(0) : std::string_view(line_id_), reader_.line(), {}};
     spheres_.put(row);
+    // A row's count of spheres may not fit the correlations given.
+    if (!row.spheres.empty()) why = correlation_refusal(criteria_, row.spheres.size());
+    if (!why.empty()) {
+      if (has_id) refused_id_ = reader_.field(0);
+      return Step::refused;
+    }
     return Step::row;
   }
 
@@ -408,6 +417,7 @@ class BatchSource final : public Source {
   const std::string name_;
   const Dialect dialect_;
   const Layout layout_;
+  const Criteria& criteria_;
   RowSpheres spheres_;  // the row's, which it points into
   CsvReader reader_;
   const std::uint64_t size_;

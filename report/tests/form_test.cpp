@@ -139,11 +139,31 @@ TEST(Form, AgreesWithMonteCarlo) {
   EXPECT_NEAR(spread(change_sum, change_squares) / form.u_angle_change_arcsec, 1, 0.02);
 }
 
+// Where a bore widens going in, a sphere deeper than the cone places it
+// finds the wall narrower there: the wall deviation takes the sine's sign.
+TEST(Form, AWideningBoresWallDeviation) {
+  const std::vector<Sphere> widening = {{0.5, 0.1}, {0.6, 2.101}, {0.7, 4.1}};
+  const ConeFit fit = fit_cone(widening);
+  ASSERT_LT(fit.sine, 0);
+  std::vector<SphereForm> out(3);
+  bore_form(widening, fit, kDefaults, out);
+  for (const SphereForm& f : out) {
+    EXPECT_NEAR(f.wall_deviation, f.residual * fit.sine / std::sqrt(1 - fit.sine * fit.sine), 1e-18);
+  }
+  EXPECT_GT(out[1].residual, 0);
+  EXPECT_LT(out[1].wall_deviation, 0);
+}
+
 TEST(Form, ShapesAndCorrelations) {
   EXPECT_STREQ(form_shape(70, 69.5), "the angle grows toward the mouth (bell mouth)");
   EXPECT_STREQ(form_shape(-70, 69.5), "the angle shrinks toward the mouth");
   EXPECT_STREQ(form_shape(69.5, 69.5), "straight within the uncertainty");
   EXPECT_STREQ(form_shape(-69.5, 69.5), "straight within the uncertainty");
+  // A change shown as 0.0" is no shape, even with no uncertainty; none
+  // measured, none at all.
+  EXPECT_STREQ(form_shape(0.04, 0), "straight within the uncertainty");
+  EXPECT_STREQ(form_shape(0.06, 0), "the angle grows toward the mouth (bell mouth)");
+  EXPECT_EQ(form_shape(std::nan(""), 1), nullptr);
   EXPECT_TRUE(valid_correlation(-1, 2));
   EXPECT_TRUE(valid_correlation(-0.5, 3));
   EXPECT_FALSE(valid_correlation(-0.51, 3));

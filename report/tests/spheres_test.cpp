@@ -60,7 +60,7 @@ TEST(Spheres, TheWornMorseSocket) {
 
   const auto text = run_program(TAPER_REPORT_PATH, "", kWorn);
   for (const char* line : {"\nD3 sphere 3           0.675 in\n", "\nH2 depth to its top   0.9297 in\n",
-                           "\n  2       0.6375      0.9297          1.2564    -0.000533       -0.0000134\n",
+                           "\n  2       0.6375      0.9297             1.2564   -0.000533       -0.0000134\n",
                            "\nStraightness          0.0000200 in, normal to the wall\n",
                            "\nChange toward mouth   +22.1\" \u00b1 69.5\" (k = 2) on the included angle",
                            "\nShape                 straight within the uncertainty\n"}) {
@@ -122,23 +122,36 @@ TEST(Spheres, EachShape) {
 
 TEST(Spheres, RefusedReadings) {
   const std::string program = "taper-report: ";
+  const std::string try_help = "Try 'taper-report --help' for more information.\n";
   const struct {
     int line;
     std::string arguments;
+    int status;
     std::string err;
   } kCases[] = {
-      {__LINE__, "0.6 1 0.6 2 0.6 3", "the spheres' diameters must differ; no taper can be computed\n"},
-      {__LINE__, kWorn + " --r-depth=-0.6",
-       "--r-depth is no valid correlation between this many depths: with N spheres it must be at least "
-       "-1/(N - 1); no taper can be computed\n"},
-      {__LINE__, kWorn + " --r-diameter=-0.51",
-       "--r-diameter is no valid correlation between this many diameters: with N spheres it must be at least "
-       "-1/(N - 1); no taper can be computed\n"},
+      {__LINE__, "0.6 1 0.6 2 0.6 3", 1, "the spheres' diameters must differ; no taper can be computed\n"},
+      {__LINE__, "--spheres=0.6,0.6,0.6 1 2 3", 2,
+       "invalid --spheres '0.6,0.6,0.6' (the spheres' diameters must differ)\n" + try_help},
+      // The count of spheres is known before the readings, and so is the
+      // least correlation it allows.
+      {__LINE__, kWorn + " --r-depth=-0.6", 2,
+       "--r-depth=-0.6 is no valid correlation between the depths of 3 spheres: it must be at least -0.5\n" +
+           try_help},
+      {__LINE__, "--spheres-count=4 --r-diameter=-0.34", 2,
+       "--r-diameter=-0.34 is no valid correlation between the diameters of 4 spheres: it must be at least "
+       "-0.333333\n" + try_help},
+      // Sphere 2 lies above the face: it is the one named.
+      {__LINE__, "-- 0.6 1.7 0.65 -0.5 0.7 0.1", 1,
+       "a sphere between the smallest and the largest rests on the mouth of the bore, not on its wall; no taper "
+       "can be computed\n"},
+      // A fit's rounding does not make a flat bottom a cone.
+      {__LINE__, "0.5 1.0 0.6 0.9 0.7 0.8", 1,
+       "no cone fits the readings (the sine of the half angle is 1 or more); no taper can be computed\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
     const auto run = run_program(TAPER_REPORT_PATH, "", c.arguments);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, program + c.err);
     EXPECT_EQ(run.out, "");
   }
@@ -146,6 +159,45 @@ TEST(Spheres, RefusedReadings) {
   // still a parallel bore.
   EXPECT_EQ(one_bore(kWorn + " --r-depth=-0.5")["form"]["n"], 3);
   EXPECT_EQ(one_bore("0.6 1 0.6 2")["taper_per_unit"].get<double>(), 0);
+  // In a batch each row has its own count: only those it does not fit are
+  // refused.
+  const auto batch = run_program(TAPER_REPORT_PATH, "A,0.6,1.6982,0.675,0.1588\nB," + std::string(
+                                                        "0.600,1.69822,0.6375,0.9297,0.675,0.16278\n"),
+                                 "--batch - -f json --r-depth=-0.9");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.err,
+            "taper-report: (standard input):2: --r-depth=-0.9 is no valid correlation between the depths of 3 "
+            "spheres: it must be at least -0.5\ntaper-report: 2 rows read, 1 reported, 1 refused\n");
+}
+
+// Spheres of one diameter are one place along the wall: the change of
+// angle takes three places, whatever the order the spheres come in.
+TEST(Spheres, ADiameterMeasuredTwiceIsOnePlace) {
+  const nlohmann::json twice = one_bore("0.6 1.7 0.6 1.7 0.7 0.1");
+  EXPECT_TRUE(twice["form"]["angle_change_arcsec"].is_null());
+  EXPECT_TRUE(twice["form"]["U_angle_change_arcsec"].is_null());
+  EXPECT_TRUE(twice["form"]["shape"].is_null());
+  EXPECT_NEAR(twice["form"]["straightness"].get<double>(), 0, 1e-15);
+  const auto text = run_program(TAPER_REPORT_PATH, "", "0.6 1.7 0.6 1.7 0.7 0.1");
+  EXPECT_NE(text.out.find("\nChange toward mouth   not measured: it takes three different diameters\n"),
+            std::string::npos);
+  EXPECT_EQ(text.out.find("nan"), std::string::npos);
+  const auto csv = run_program(TAPER_REPORT_PATH, "", "0.6 1.7 0.6 1.7 0.7 0.1 -f csv");
+  EXPECT_TRUE(csv.out.ends_with(",,,,false,1,\n")) << csv.out;  // no change, its U nor a shape
+
+  const nlohmann::json one = one_bore("0.6 1.7 0.6 1.69 0.65 0.9 0.7 0.1");
+  const nlohmann::json other = one_bore("0.6 1.69 0.6 1.7 0.65 0.9 0.7 0.1");
+  EXPECT_NEAR(one["form"]["angle_change_arcsec"].get<double>(), other["form"]["angle_change_arcsec"].get<double>(),
+              1e-9);
+  EXPECT_NEAR(one["form"]["U_angle_change_arcsec"].get<double>(),
+              other["form"]["U_angle_change_arcsec"].get<double>(), 1e-9);
+}
+
+// With no uncertainty at all, rounding noise is still no shape.
+TEST(Spheres, NoiseIsNoShape) {
+  const nlohmann::json form = one_bore("0.600 1.69822 0.6375 0.9285 0.675 0.15878 --u-depth=0 --u-diameter=0")["form"];
+  EXPECT_EQ(form["U_angle_change_arcsec"].get<double>(), 0);
+  EXPECT_EQ(form["shape"], "straight within the uncertainty");
 }
 
 // A depth mistyped puts its sphere far off the cone through the others;
@@ -213,17 +265,23 @@ TEST(Spheres, PromptsAskForEverySphere) {
   const auto run = run_program(TAPER_REPORT_PATH, "0.600\n1.69822\n0.6375\n0.9297\n0.675\n0.16278\n",
                                "--spheres-count=3 -f json");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(run.err.starts_with("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH 3 SPHERES\n\n")) << run.err;
-  EXPECT_NE(run.err.find("Depth to top of large sphere [1] ? Diameter of sphere 3 ? Depth to top of sphere 3 ? "),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(json_lines(run.out).at(0)["form"]["n"], 3);
-  // The first two spheres keep their defaults; a third has none.
-  const auto empty = run_program(TAPER_REPORT_PATH, "\n\n\n\n\n0.16\n", "--spheres-count=3 -f json");
+  EXPECT_EQ(run.err,
+            "\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH 3 SPHERES\n\n"
+            "Diameter of small sphere ? Depth to top of small sphere ? Diameter of large sphere ? "
+            "Depth to top of large sphere ? Diameter of sphere 3 ? Depth to top of sphere 3 ? ");
+  const std::vector<nlohmann::json> lines = json_lines(run.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["form"]["n"], 3);
+  EXPECT_EQ(lines[0]["defaulted"], nlohmann::json::array());
+  // Of three spheres a form measured from defaults would be none: every
+  // reading is needed.
+  const auto empty = run_program(TAPER_REPORT_PATH, "0.600\n\n", "--spheres-count=3 -f json");
   EXPECT_EQ(empty.status, 1);
-  EXPECT_NE(empty.err.find("taper-report: line 5: \"Diameter of sphere 3\" has no default: a reading is needed\n"),
-            std::string::npos)
+  EXPECT_NE(
+      empty.err.find("taper-report: line 2: \"Depth to top of small sphere\" has no default: a reading is needed\n"),
+      std::string::npos)
       << empty.err;
+  EXPECT_EQ(empty.out, "");
 }
 
 TEST(Spheres, CalibratedSpheresGivenOnce) {

@@ -56,11 +56,13 @@ struct CsvFields {
       for (std::size_t i = 1; i < std::size(kFormFieldNames); ++i) none(kFormFieldNames[i]);
       return;
     }
-    const double U = U_angle_change(bore, context);
+    // Fewer than three diameters measure no change of angle.
+    const double change = bore.form.angle_change_arcsec, U = U_angle_change(bore, context);
+    const char* shape = form_shape(change, U);
     number("straightness", bore.form.straightness);
-    number("angle_change_arcsec", bore.form.angle_change_arcsec);
-    number("U_angle_change_arcsec", U);
-    text("shape", form_shape(bore.form.angle_change_arcsec, U));
+    shape != nullptr ? number("angle_change_arcsec", change) : none("angle_change_arcsec");
+    shape != nullptr ? number("U_angle_change_arcsec", U) : none("U_angle_change_arcsec");
+    shape != nullptr ? text("shape", shape) : none("shape");
   }
 };
 

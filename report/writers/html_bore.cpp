@@ -96,17 +96,25 @@ void form_table(std::string& out, const Bore& bore, const Context& context) {
     const SphereForm& f = bore.sphere_forms[k];
     out += row(std::to_string(k + 1), figure(bore.spheres[k].d, bore.sphere_texts[2 * k]) +
                                           figure(bore.spheres[k].h, bore.sphere_texts[2 * k + 1]) +
-                                          figure(f.contact_depth, fixed(f.contact_depth, 4)) +
-                                          figure(f.residual, fixed(f.residual, 6, true)) +
-                                          figure(f.wall_deviation, fixed(f.wall_deviation, 7, true)));
+                                          figure(f.contact_depth, fixed(shown_zero(f.contact_depth, 4), 4)) +
+                                          figure(f.residual, fixed(shown_zero(f.residual, 6), 6, true)) +
+                                          figure(f.wall_deviation, fixed(shown_zero(f.wall_deviation, 7), 7, true)));
   }
   const std::string u = std::string(" ") + unit.name;
+  const double change = form.angle_change_arcsec;
+  const char* shape = form_shape(change, U);
   out += "</tbody>\n</table>\n<table>\n<tbody>\n";
-  out += row("Straightness, normal to the wall", figure(form.straightness, fixed(form.straightness, 7) + u));
-  out += row("Change of the included angle toward the mouth",
-             "<td class=\"number\">" + datum(form.angle_change_arcsec, fixed(form.angle_change_arcsec, 1, true) + "\u2033") +
-                 " \u00b1 " + datum(U, fixed(U, 1) + "\u2033") + " (k = " + plain(context.criteria.coverage) + ")</td>");
-  out += row("Shape", "<td>" + xml_escaped(form_shape(form.angle_change_arcsec, U)) + "</td>");
+  out += row("Straightness, normal to the wall",
+             figure(form.straightness, fixed(shown_zero(form.straightness, 7), 7) + u));
+  if (shape == nullptr) {
+    out += row("Change of the included angle toward the mouth",
+               "<td>not measured: it takes three different diameters</td>");
+  } else {
+    out += row("Change of the included angle toward the mouth",
+               "<td class=\"number\">" + datum(change, fixed(shown_zero(change, 1), 1, true) + "\u2033") + " \u00b1 " +
+                   datum(U, fixed(U, 1) + "\u2033") + " (k = " + plain(context.criteria.coverage) + ")</td>");
+    out += row("Shape", "<td>" + xml_escaped(shape) + "</td>");
+  }
   out += "</tbody>\n</table>\n";
 }
 

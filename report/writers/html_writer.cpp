@@ -16,7 +16,10 @@ using html::kPageEnd;
 std::string single_page(const Bore& bore, const Context& context, const RecordHeader& header) {
   const std::string id(bore.row.id);
   std::string out = html::page_head("Inspection record of bore " + id + ": taper-report");
-  out += html::header_block(header, context, "a female taper measured with two spheres");
+  const std::size_t n = bore.sphere_count();
+  out += html::header_block(header, context,
+                            n == 2 ? "a female taper measured with two spheres"
+                                   : "a female taper measured with " + std::to_string(n) + " spheres");
   // The signatures beside the drawing where it leaves room: the page's last
   // lines either way.
   out += "<main>\n" + html::bore_block(bore, context, "Bore " + id, true, html::signatures()) + "</main>\n";
@@ -60,6 +63,7 @@ class HtmlWriter final : public Writer {
   // The bore being read: its first row, whole, and a line for each row.
   HeldBore first_;  // its first row, with its own copy of the row's texts
   std::size_t pending_ = 0, last_line_ = 0;
+  bool more_spheres_ = false;  // a bore was measured with three spheres or more
   const Tally* tally_ = nullptr;  // the run's, from end on: the process's capability and a study's result
   std::string readings_;
   enum class Stage { refused, chart, beyond, lines, blocks, done } stage_ = Stage::refused;
@@ -73,6 +77,7 @@ void HtmlWriter::bore(std::string& out, const Bore& bore) {
     return;
   }
   if (pending_ > 0 && bore.row.id != first_.bore().row.id) flush_single();
+  more_spheres_ = more_spheres_ || bore.sphere_count() > 2;
   chart_.add(bore, context_);
   ++counts_.readings;
   if (pending_ == 0) {
@@ -124,7 +129,9 @@ void HtmlWriter::end(std::string& out, const Tally& tally) {
   counts_.rows_read = tally.rows_read();
   tally_ = &tally;
   out += html::page_head("Inspection record of " + std::string(run_.source) + ": taper-report");
-  out += html::header_block(run_.record, context_, "a batch of female tapers measured with two spheres");
+  out += html::header_block(run_.record, context_,
+                            more_spheres_ ? "a batch of female tapers measured with two spheres or more"
+                                          : "a batch of female tapers measured with two spheres");
   out += "<main>\n";
   if (counts_.refused > 0) out += html::incomplete_head(counts_.refused);
 }

@@ -89,12 +89,14 @@ struct JsonFields {
     key("form");
     out += '{';
     number("n", static_cast<double>(bore.sphere_count()));
-    const bool measured = !bore.spheres.empty();  // two spheres measure no form
-    const double U = U_angle_change(bore, context);
+    // Two spheres measure no form, fewer than three diameters no change.
+    const bool measured = !bore.spheres.empty();
+    const double change = bore.form.angle_change_arcsec, U = U_angle_change(bore, context);
+    const char* shape = measured ? form_shape(change, U) : nullptr;
     measured ? number("straightness", bore.form.straightness) : none("straightness");
-    measured ? number("angle_change_arcsec", bore.form.angle_change_arcsec) : none("angle_change_arcsec");
-    measured ? number("U_angle_change_arcsec", U) : none("U_angle_change_arcsec");
-    measured ? text("shape", form_shape(bore.form.angle_change_arcsec, U)) : none("shape");
+    shape != nullptr ? number("angle_change_arcsec", change) : none("angle_change_arcsec");
+    shape != nullptr ? number("U_angle_change_arcsec", U) : none("U_angle_change_arcsec");
+    shape != nullptr ? text("shape", shape) : none("shape");
     out += '}';
   }
 };

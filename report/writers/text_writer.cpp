@@ -181,22 +181,27 @@ void append_form(std::string& out, const Bore& bore, const Context& context) {
   const char* unit = context.unit.name;
   const Form& form = bore.form;
   const double U = U_angle_change(bore, context);
+  const char* shape = form_shape(form.angle_change_arcsec, U);
   append_format(out, "\nForm of the wall      %zu spheres, against the cone fitted through their centres\n",
                 bore.spheres.size());
-  out += "  sphere  diameter    depth       touches at     residual   wall deviation\n";
+  out += "  sphere  diameter    depth       contact depth    residual   wall deviation\n";
   for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
     const SphereForm& f = bore.sphere_forms[k];
-    append_format(out, "  %-7zu %-11s %-11s %10.4f %+12.6f %+16.7f\n", k + 1,
+    append_format(out, "  %-7zu %-11s %-11s %13.4f %+11.6f %+16.7f\n", k + 1,
                   printable(bore.sphere_texts[2 * k], 11).c_str(), printable(bore.sphere_texts[2 * k + 1], 11).c_str(),
-                  f.contact_depth, f.residual + 0.0, f.wall_deviation + 0.0);
+                  shown_zero(f.contact_depth, 4), shown_zero(f.residual, 6), shown_zero(f.wall_deviation, 7));
   }
   append_format(out, "  in %s; a residual is + where the sphere sits deeper than the cone places\n"
                      "  it, a wall deviation + where the bore is wider than the cone\n", unit);
-  append_format(out, "Straightness          %.7f %s, normal to the wall\n", form.straightness, unit);
+  append_format(out, "Straightness          %.7f %s, normal to the wall\n", shown_zero(form.straightness, 7), unit);
+  if (shape == nullptr) {
+    out += "Change toward mouth   not measured: it takes three different diameters\n";
+    return;
+  }
   append_format(out, "Change toward mouth   %s \u00b1 %.1f\" (k = %s) on the included angle: the two\n"
                      "                      largest spheres' angle less the two smallest'\n",
-                seconds(form.angle_change_arcsec).c_str(), U, plain(context.criteria.coverage).c_str());
-  append_format(out, "Shape                 %s\n", form_shape(form.angle_change_arcsec, U));
+                seconds(shown_zero(form.angle_change_arcsec, 1)).c_str(), U, plain(context.criteria.coverage).c_str());
+  append_format(out, "Shape                 %s\n", shape);
 }
 
 void append_report(std::string& out, const Bore& bore, const Context& context) {

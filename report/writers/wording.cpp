@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,8 @@ std::string fixed(double x, int decimals, bool sign) {
   append_format(text, sign ? "%+.*f" : "%.*f", decimals, x + 0.0);
   return text;
 }
+
+double shown_zero(double x, int decimals) { return std::fabs(x) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : x; }
 
 int length_decimals(const Unit& unit) {
   int decimals = 0;

@@ -30,6 +30,10 @@ std::string plain(double x);
 // shows as zero.
 std::string fixed(double x, int decimals, bool sign = false);
 
+// `x`, or 0 where it shows as zero with `decimals` fixed decimals: so that
+// a figure of rounding noise shows as 0, never as -0.000.
+double shown_zero(double x, int decimals);
+
 // The decimals of the unit's resolution step: 4 in inches, 3 in
 // millimetres. A record shows its lengths with them.
 int length_decimals(const Unit& unit);
