@@ -283,6 +283,11 @@ int report(const Options& options) {
     files.settle(options, false);
     return 1;
   }
+  // A batch's report goes out 64 KiB at a time, except at a terminal; the
+  // reader flushes it before it waits for more input.
+  if (options.batch != nullptr && ::isatty(STDOUT_FILENO) != 1) {
+    std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+  }
   const std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
   if (source == nullptr) {
     files.settle(options, false);

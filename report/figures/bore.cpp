@@ -185,9 +185,16 @@ std::string correlation_refusal(const Criteria& c, std::size_t spheres) {
 }
 
 void Group::add(const Bore& bore, const Context& context) {
-  if (n_ == 0) id_ = bore.row.id;
+  // A group's fields are summed once a second row joins it: most bores are
+  // one row, whose group row is never written.
+  if (n_ == 0) {
+    id_ = bore.row.id;
+    first_ = bore;
+  } else {
+    if (n_ == 1) for_each_field(first_, context, FieldMeans{figures_, count_});
+    for_each_field(bore, context, FieldMeans{figures_, count_});
+  }
   ++n_;
-  for_each_field(bore, context, FieldMeans{figures_, count_});
   const double x = bore.report.included_angle;
   const double step = x - mean_;
   mean_ += step / static_cast<double>(n_);

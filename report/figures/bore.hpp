@@ -164,6 +164,7 @@ class Group {
     double first;       // their common value, or NaN once two differ
     double mean() const { return std::isnan(first) ? sum / static_cast<double>(count) : first; }
   };
+  // Of a group of two rows or more.
   std::span<const Figure> figures() const { return {figures_.data(), count_}; }
   // Room for every field of a row.
   static constexpr std::size_t kMaxFigures = 64;
@@ -172,6 +173,7 @@ class Group {
   std::string id_;
   std::size_t n_ = 0;
   std::array<Figure, kMaxFigures> figures_{};  // every field of a row, in its order
+  Bore first_{};  // the first row, summed when a second joins (its texts are not kept)
   std::size_t count_ = 0;
   friend struct FieldMeans;
   double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does

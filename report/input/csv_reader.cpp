@@ -52,59 +52,83 @@ void CsvReader::skip_line() {
   }
 }
 
+bool CsvReader::take_plain_line() {
+  const char* start = next_ - 1;  // its first byte is taken
+  const auto left = static_cast<std::size_t>(end_ - start);
+  const auto* eol = static_cast<const char*>(std::memchr(start, '\n', left));
+  if (eol == nullptr) return false;
+  auto length = static_cast<std::size_t>(eol - start);
+  if (length >= kMaxRecord || std::memchr(start, '"', length) != nullptr) return false;
+  if (length > 0 && start[length - 1] == '\r') --length;
+  text_.assign(start, length);
+  for (std::size_t at = 0; (at = text_.find(delimiter_, at)) != std::string::npos;) {
+    text_[at++] = '\0';
+    starts_.push_back(at);
+  }
+  next_ = eol + 1;
+  ++line_;
+  return true;
+}
+
+CsvReader::Status CsvReader::read_fields(int c) {
+  enum { field_start, plain, quoted, after_quote } state = field_start;
+  for (;; c = get()) {
+    if (text_.size() > kMaxRecord) {
+      if (c != EOF && !at_line_end(c)) skip_line();
+      return Status::too_long;
+    }
+    if (state == quoted) {
+      if (c == EOF) return failure_ != 0 ? Status::read_error : Status::unclosed_quote;
+      if (c == '"') {
+        if (peek() != '"') {
+          state = after_quote;
+          continue;
+        }
+        get();  // a doubled quote stands for one
+      } else if (c == '\n') {
+        ++line_;
+      }
+      text_ += static_cast<char>(c);
+      continue;
+    }
+    if (c == EOF || at_line_end(c)) break;
+    if (c == delimiter_) {
+      text_ += '\0';
+      starts_.push_back(text_.size());
+      state = field_start;
+    } else if (state == field_start && c == '"') {
+      state = quoted;
+      any_quoted_ = true;
+    } else if (state == after_quote) {
+      if (c != ' ' && c != '\t') {
+        skip_line();
+        return Status::text_after_quote;
+      }
+    } else {
+      text_ += static_cast<char>(c);
+      state = plain;
+    }
+  }
+  return failure_ != 0 ? Status::read_error : Status::record;
+}
+
 CsvReader::Status CsvReader::next() {
   for (;;) {
     record_line_ = line_;
     text_.clear();
     starts_.assign(1, 0);
-    int c = get();
+    const int c = get();
     if (c == EOF) return failure_ != 0 ? Status::read_error : Status::end;
     if (at_line_end(c)) continue;  // a blank line
     if (c == '#') {
       skip_line();
       continue;
     }
-    enum { field_start, plain, quoted, after_quote } state = field_start;
     any_quoted_ = false;
-    for (;; c = get()) {
-      if (text_.size() > kMaxRecord) {
-        if (c != EOF && !at_line_end(c)) skip_line();
-        return Status::too_long;
-      }
-      if (state == quoted) {
-        if (c == EOF) return failure_ != 0 ? Status::read_error : Status::unclosed_quote;
-        if (c == '"') {
-          if (peek() != '"') {
-            state = after_quote;
-            continue;
-          }
-          get();  // a doubled quote stands for one
-        } else if (c == '\n') {
-          ++line_;
-        }
-        text_ += static_cast<char>(c);
-        continue;
-      }
-      if (c == EOF || at_line_end(c)) break;
-      if (c == delimiter_) {
-        text_ += '\0';
-        starts_.push_back(text_.size());
-        state = field_start;
-      } else if (state == field_start && c == '"') {
-        state = quoted;
-        any_quoted_ = true;
-      } else if (state == after_quote) {
-        if (c != ' ' && c != '\t') {
-          skip_line();
-          return Status::text_after_quote;
-        }
-      } else {
-        text_ += static_cast<char>(c);
-        state = plain;
-      }
+    if (!take_plain_line()) {
+      if (const Status s = read_fields(c); s != Status::record) return s;
     }
     text_ += '\0';
-    if (failure_ != 0) return Status::read_error;
     // A line of blanks alone is a blank line too.
     if (starts_.size() == 1 && !any_quoted_ && text_.find_first_not_of(" \t\r\f\v", 0) == text_.size() - 1) continue;
     return Status::record;

@@ -73,6 +73,12 @@ class CsvReader {
   ssize_t read_at(std::size_t at);  // one read into buffer_ + at, again after EINTR
   bool at_line_end(int c);  // consumes the LF of a CR LF
   void skip_line();
+  // A record on one line wholly in the buffer, without a quote, split at
+  // once after its first byte was taken; false where it is not one.
+  bool take_plain_line();
+  // The record's fields byte by byte from its first, `c`: Status::record
+  // at its end.
+  Status read_fields(int c);
 
   int fd_;  // -1 for a text in memory
   std::FILE* output_;

@@ -1,5 +1,6 @@
 #include "report/input/reading.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +54,16 @@ Reading parse_reading(std::string_view text) {
   const char* end = begin + trimmed.size();
   if (end == begin) return {ReadingKind::empty, 0};
   if (end_of_decimal(begin, end) != end) return {ReadingKind::not_number, 0};
-  // The grammar is checked, so strtod reads exactly these characters, from
-  // a copy that ends where they do.
-  const std::string number(begin, end);
-  const double value = std::strtod(number.c_str(), nullptr);
+  // The grammar is checked, so from_chars reads exactly these characters
+  // and rounds as strtod does; where it cannot (out of range), strtod reads
+  // them from a copy that ends where they do.
+  double value = 0;
+  const char* digits = *begin == '+' ? begin + 1 : begin;  // from_chars takes no plus
+  const auto [stop, error] = std::from_chars(digits, end, value);
+  if (error != std::errc() || stop != end) {
+    const std::string number(begin, end);
+    value = std::strtod(number.c_str(), nullptr);
+  }
   if (!std::isfinite(value)) return {ReadingKind::not_number, 0};
   return {ReadingKind::number, value};
 }

@@ -1,5 +1,6 @@
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/writers/row_text.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 
@@ -8,24 +9,24 @@ namespace taper {
 namespace {
 
 struct CsvFields {
-  std::string& out;
+  RowText& out;
   bool first = true;
   void separate() {
-    if (!first) out += ',';
+    if (!first) out.put(',');
     first = false;
   }
   void text(const char*, std::string_view value) {
     separate();
-    append_csv_field(out, value);
+    out.csv_field(value);
   }
   void number(const char*, double value) {
     separate();
-    append_number(out, value);
+    out.number(value);
   }
   void none(const char*) { separate(); }
   void boolean(const char*, bool value) {
     separate();
-    append_boolean(out, value);
+    out.put(value ? "true" : "false");
   }
   // The texts joined by "; ", in one field.
   void list(const char* name, std::span<const std::string> items) {
@@ -113,23 +114,26 @@ class CsvWriter final : public Writer {
   }
 
   void bore(std::string& out, const Bore& bore) override {
-    for_each_field(bore, context_, CsvFields{out});
-    out += ",false,1,\n";
+    RowText row(out, &memo_);
+    for_each_field(bore, context_, CsvFields{row});
+    row.put(",false,1,\n");
   }
 
   void group(std::string& out, const Group& group) override {
-    CsvFields csv{out};
+    RowText row(out);
+    CsvFields csv{row};
     csv.text("id", group.id());
     for_each_group_field(group, context_, csv, true);
-    out += ",true,";
-    out += std::to_string(group.size());
-    out += ',';
-    append_number(out, group.s_included_angle());
-    out += '\n';
+    row.put(",true,");
+    row.put(std::to_string(group.size()));
+    row.put(',');
+    row.number(group.s_included_angle());
+    row.put('\n');
   }
 
  private:
   const Context& context_;
+  NumberMemo memo_;  // of the bores' rows
 };
 
 }  // namespace
@@ -142,7 +146,8 @@ std::unique_ptr<Writer> make_csv_writer(const RunInfo& run) { return std::make_u
 std::string standards_csv(const Unit& unit) {
   std::string out = "name,taper_per_foot,included_angle_deg,one_in,gauge_diameter,unit,aliases\n";
   for (const StandardTaper& s : standard_tapers()) {
-    CsvFields row{out};
+    RowText text(out);
+    CsvFields row{text};
     row.text("name", s.name);
     row.number("taper_per_foot", s.per_foot);
     row.number("included_angle_deg", included_angle_of(s.per_foot));
@@ -151,7 +156,7 @@ std::string standards_csv(const Unit& unit) {
     row.text("unit", unit.name);
     const std::vector<std::string_view> aliases = aliases_of(s);
     row.list("aliases", std::vector<std::string>(aliases.begin(), aliases.end()));
-    out += '\n';
+    text.put('\n');
   }
   return out;
 }

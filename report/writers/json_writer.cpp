@@ -2,6 +2,7 @@
 
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/writers/row_text.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 
@@ -10,65 +11,72 @@ namespace taper {
 namespace {
 
 struct JsonFields {
-  std::string& out;
-  void key(std::string_view name) {
-    if (out.back() != '{') out += ',';
-    out += '"';
-    out += name;
-    out += "\":";
+  RowText& out;
+  bool first = true;  // no field yet in the object
+  template <std::size_t N>
+  void key(const char (&name)[N]) {  // a literal: its length is known
+    key(std::string_view(name, N - 1));
   }
-  void text(const char* name, std::string_view value) {
+  void key(std::string_view name) {
+    if (!first) out.put(',');
+    first = false;
+    out.put('"');
+    out.put(name);
+    out.put("\":");
+  }
+  void text(std::string_view name, std::string_view value) {
     key(name);
-    append_json_string(out, value);
+    out.json_string(value);
   }
   // JSON has no infinity: a figure that overflowed is null.
-  void number(const char* name, double value) {
+  void number(std::string_view name, double value) {
     key(name);
     if (std::isfinite(value)) {
-      append_number(out, value);
+      out.number(value);
     } else {
-      out += "null";
+      out.put("null");
     }
   }
-  void none(const char* name) {
+  void none(std::string_view name) {
     key(name);
-    out += "null";
+    out.put("null");
   }
-  void boolean(const char* name, bool value) {
+  void boolean(std::string_view name, bool value) {
     key(name);
-    append_boolean(out, value);
+    out.put(value ? "true" : "false");
   }
-  void list(const char* name, std::span<const std::string> items) {
+  void list(std::string_view name, std::span<const std::string> items) {
     key(name);
-    out += '[';
+    out.put('[');
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) out += ',';
-      append_json_string(out, items[i]);
+      if (i > 0) out.put(',');
+      out.json_string(items[i]);
     }
-    out += ']';
+    out.put(']');
   }
-  void name_list(const char* name, std::span<const char* const> names) {
+  void name_list(std::string_view name, std::span<const char* const> names) {
     key(name);
-    out += '[';
+    out.put('[');
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i > 0) out += ',';
-      append_json_string(out, names[i]);
+      if (i > 0) out.put(',');
+      out.json_string(names[i]);
     }
-    out += ']';
+    out.put(']');
   }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&within)[kNearestCount]) {
     key("nearest");
-    out += '[';
+    out.put('[');
     for (int i = 0; i < kNearestCount; ++i) {
-      if (i > 0) out += ',';
-      out += '{';
-      text("name", list[i].standard->name);
-      number("included_angle_deg", list[i].included_angle);
-      number("difference_arcsec", list[i].included_angle_difference * 3600);
-      boolean("within_uncertainty", within[i]);
-      out += '}';
+      if (i > 0) out.put(',');
+      out.put('{');
+      JsonFields item{out};
+      item.text("name", list[i].standard->name);
+      item.number("included_angle_deg", list[i].included_angle);
+      item.number("difference_arcsec", list[i].included_angle_difference * 3600);
+      item.boolean("within_uncertainty", within[i]);
+      out.put('}');
     }
-    out += ']';
+    out.put(']');
   }
   // A figure that the bore has not is null.
   void maybe(const char* name, double value) { std::isnan(value) ? none(name) : number(name, value); }
@@ -123,24 +131,27 @@ class JsonWriter final : public Writer {
   explicit JsonWriter(const RunInfo& run) : context_(run.context) {}
 
   void bore(std::string& out, const Bore& bore) override {
-    out += '{';
-    for_each_field(bore, context_, JsonFields{out});
-    out += "}\n";
+    RowText row(out, &memo_);
+    row.put('{');
+    for_each_field(bore, context_, JsonFields{row});
+    row.put("}\n");
   }
 
   void group(std::string& out, const Group& group) override {
-    out += "{\"group\":true,\"id\":";
-    append_json_string(out, group.id());
-    out += ",\"n\":";
-    out += std::to_string(group.size());
-    JsonFields json{out};
+    RowText row(out);
+    row.put("{\"group\":true,\"id\":");
+    row.json_string(group.id());
+    row.put(",\"n\":");
+    row.put(std::to_string(group.size()));
+    JsonFields json{row, false};
     for_each_group_field(group, context_, json, false);
     json.number("s_included_angle_arcsec", group.s_included_angle());
-    out += "}\n";
+    row.put("}\n");
   }
 
  private:
   const Context& context_;
+  NumberMemo memo_;  // of the bores' rows
 };
 
 }  // namespace
@@ -153,8 +164,9 @@ std::unique_ptr<Writer> make_json_writer(const RunInfo& run) { return std::make_
 std::string standards_json(const Unit& unit) {
   std::string out;
   for (const StandardTaper& s : standard_tapers()) {
-    out += '{';
-    JsonFields object{out};
+    RowText text(out);
+    text.put('{');
+    JsonFields object{text};
     object.text("name", s.name);
     object.number("taper_per_foot", s.per_foot);
     object.number("included_angle_deg", included_angle_of(s.per_foot));
@@ -163,7 +175,7 @@ std::string standards_json(const Unit& unit) {
     object.text("unit", unit.name);
     const std::vector<std::string_view> aliases = aliases_of(s);
     object.list("aliases", std::vector<std::string>(aliases.begin(), aliases.end()));
-    out += "}\n";
+    text.put("}\n");
   }
   return out;
 }
