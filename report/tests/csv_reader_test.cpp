@@ -62,6 +62,7 @@ TEST(CsvReader, RecordsByTheLineTheyStartOn) {
       {__LINE__, "\"a\"b,1\nc,2\n", {"1: !" + std::to_string(kAfterQuote), "2: c|2"}},
       {__LINE__, "a,1\n\"open,2\nc,3\n", {"1: a|1", "2: !" + std::to_string(kUnclosed)}},
       {__LINE__, "a\"b,1\n", {"1: a\"b|1"}},  // a quote inside a plain field is text
+      {__LINE__, "a\rb,1\r\n \t\r\n", {"1: a\rb|1"}},  // a CR alone is text; a blanks-only line with CR LF
       {__LINE__, std::string("a\0b,1\n", 6), {std::string("1: a\0b|1", 8)}},  // a NUL is a byte like any
       {__LINE__, "#only a comment", {}},
       {__LINE__, std::string(70000, 'x') + ",1\nb,2\n", {"1: !" + std::to_string(kTooLong), "2: b|2"}},
@@ -163,6 +164,34 @@ TEST(CsvReader, RecordsPastOneBufferOfInput) {
   const std::vector<std::string> seen = read_all(file);
   ASSERT_EQ(seen.size(), 20000u);
   EXPECT_EQ(seen[12345], "12346: id 12346|0.5|2|0.75|1");
+}
+
+// A line read whole at once and the same line met in pieces, as a pipe
+// may give it, are the same record.
+TEST(CsvReader, RecordsTheSameInAnyPieces) {
+  std::string file;
+  for (int i = 1; i <= 300; ++i) {
+    file += (i % 7 == 0 ? "\"q," + std::to_string(i) + "\"" : "p" + std::to_string(i)) + ",0.5, 2 ,,1" +
+            (i % 3 == 0 ? "\r\n" : "\n") + (i % 11 == 0 ? "  \n# note\n" : "");
+  }
+  const std::vector<std::string> whole = read_all(file);
+  ASSERT_EQ(whole.size(), 300u);
+  for (const std::size_t piece : {1u, 7u, 64u}) {
+    SCOPED_TRACE(piece);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+      for (std::size_t at = 0; at < file.size(); at += piece) {
+        const std::string_view part = std::string_view(file).substr(at, piece);
+        EXPECT_EQ(::write(ends[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
+      }
+      ::close(ends[1]);
+    });
+    CsvReader reader(ends[0]);
+    EXPECT_EQ(records_of(reader), whole);
+    writer.join();
+    ::close(ends[0]);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace taper {
 namespace {
 
@@ -46,6 +53,34 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
     EXPECT_EQ(r.kind, c.kind);
     if (c.kind == ReadingKind::number) {
       EXPECT_EQ(r.value, c.value);
+    }
+  }
+}
+
+// Whatever the number, the reading is the double that strtod reads: the
+// fast conversion and strtod round alike, near the edges of the doubles too.
+TEST(ParseReading, AsStrtodReadsIt) {
+  std::vector<std::string> texts = {"4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324",
+                                    "1.7976931348623157e308", "1.7976931348623158e308", "2.2250738585072011e-308",
+                                    "9007199254740993", "0.1000000000000000055511151231257827", "+0",
+                                    "-0", "123456789012345678901234567890e-30", "1e-400"};
+  std::uint64_t state = 88172645463325252u;  // xorshift: the same texts every run
+  const auto next = [&] { return state ^= state << 13, state ^= state >> 7, state ^= state << 17; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = (next() % 2 != 0 ? "-" : "") + std::to_string(next() % 10000000000000000000u);
+    text.insert(text.size() - next() % text.size(), ".");
+    if (next() % 2 != 0) text += "e" + std::to_string(static_cast<int>(next() % 640) - 330);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const Reading r = parse_reading(text);
+    const double expected = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(expected)) {
+      EXPECT_EQ(r.kind, ReadingKind::not_number);
+    } else {
+      ASSERT_EQ(r.kind, ReadingKind::number);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(r.value), std::bit_cast<std::uint64_t>(expected));
     }
   }
 }

@@ -142,6 +142,25 @@ TEST(JsonRow, AnOverflowedFigureIsNull) {
       << text;
 }
 
+// A row after other rows is the row it is alone, in each machine format:
+// nothing of an earlier row's figures stays in a later one.
+TEST(Writers, ARowAfterOthersAsAlone) {
+  const Bore bores[] = {bore_of("a", {0.600, 1.6982, 0.675, 0.1588}), bore_of("b", {0.600, 1.6990, 0.675, 0.1588}),
+                        bore_of("c", {0.500, 2.0, 0.750, 1.0}), bore_of("d", {0.600, 1.6982, 0.675, 0.1588}),
+                        bore_of("e", {0.600, 1.0, 0.600000001, 0.9})};
+  for (const Format format : {Format::csv, Format::json}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const std::string header = Feed(format, kInches).end();
+    Feed all(format, kInches);
+    std::string alone = header;
+    for (const Bore& b : bores) {
+      all.bore(b);
+      alone += Feed(format, kInches).bore(b).end().substr(header.size());
+    }
+    EXPECT_EQ(all.end(), alone);
+  }
+}
+
 TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   // An empty id still takes its column; the nearest name holds a comma.
   const std::string out = Feed(Format::csv, kMillimetres).bore(bore_of("", {0.5, 2, 0.5, 1}, kMillimetres)).end();
