@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "report/ended_ids.hpp"
+#include "report/jobs.hpp"
 #include "report/input/options.hpp"
 #include "report/input/sources.hpp"
 #include "report/messages.hpp"
@@ -30,6 +31,13 @@ struct Output {
   OutputFile* file;  // nullptr for standard output
   std::string text;  // written and not yet sent
 };
+
+// With a standard a batch's row waits for the next, which shows whether
+// the two are one group, whose rows leave the verdict to it (a study's rows
+// are all one master's, and a session's are said at once).
+bool holds_rows(const Context& context, const Source& source) {
+  return context.criteria.standard != nullptr && context.study == nullptr && !source.interactive();
+}
 
 // How a run ended: its status, and whether it made a report to keep.
 struct Outcome {
@@ -53,7 +61,7 @@ class Pump {
         outputs_(outputs),
         context_(context),
         progress_(progress),
-        hold_(context.criteria.standard != nullptr && context.study == nullptr && !source.interactive()),
+        hold_(holds_rows(context, source)),
         tally_(context, keep_ids) {}
 
   Outcome run() {
@@ -71,9 +79,11 @@ class Pump {
       }
       tally_.read();
       if (step == Step::row) {
-        const Bore bore = figure(row, context_);
+        const Figured ahead = source_.ahead();
+        Bore figured;
+        const Bore& bore = ahead.bore != nullptr ? *ahead.bore : (figured = figure(row, context_));
         if (bore.report.failure == nullptr) {
-          report(bore);
+          report(bore, ahead);
         } else if (!source_.batch()) {
           return {fail(kProgram, bore.report.failure), false};
         } else {
@@ -92,7 +102,8 @@ class Pump {
   }
 
  private:
-  void report(const Bore& bore) {
+  // `ahead`: the row as the first writer wrote it ahead, if it did.
+  void report(const Bore& bore, const Figured& ahead) {
     // Each row's own warnings, under its place in a batch.
     for (const std::string& warning : bore.warnings) {
       progress_.clear();
@@ -110,8 +121,10 @@ class Pump {
     release();  // the row before, of one group with this one
     if (hold_) {
       held_.hold(bore);
+      held_text_.assign(ahead.text);
+      held_grouped_ = ahead.grouped;
     } else {
-      write(bore);
+      write(bore, ahead.text, ahead.grouped);
     }
   }
 
@@ -119,12 +132,24 @@ class Pump {
   void release() {
     if (held_.empty()) return;
     held_.bore().grouped = group_.size() > 1;
-    write(held_.bore());
+    write(held_.bore(), held_text_, held_grouped_);
     held_.clear();
   }
 
-  void write(const Bore& bore) {
-    for (Output& o : outputs_) o.writer->bore(o.text, bore);
+  // The first writer's row is `ahead` where it was written ahead as the
+  // bore is now grouped.
+  void write(const Bore& bore, std::string_view ahead, bool grouped) {
+    for (Output& o : outputs_) {
+      if (&o == outputs_.data() && !ahead.empty() && grouped == bore.grouped) {
+        if (o.file == nullptr && o.text.empty()) {
+          std::fwrite(ahead.data(), 1, ahead.size(), stdout);  // spares a copy
+        } else {
+          o.text.append(ahead);
+        }
+      } else {
+        o.writer->bore(o.text, bore);
+      }
+    }
     send();
   }
 
@@ -236,6 +261,8 @@ class Pump {
   Tally tally_;
   Group group_;
   HeldBore held_;
+  std::string held_text_;  // its row as written ahead, or empty
+  bool held_grouped_ = false;
   std::size_t group_line_ = 0;  // where the current group's first row is
   EndedIds ended_;              // the ids of the groups before it
   bool ids_full_said_ = false;
@@ -288,13 +315,21 @@ int report(const Options& options) {
   if (options.batch != nullptr && ::isatty(STDOUT_FILENO) != 1) {
     std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
   }
-  const std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
+  std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
   if (source == nullptr) {
     files.settle(options, false);
     return 1;
   }
   const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr, &options.record};
   const RunInfo run{context, source->batch(), source->name(), options.record, options.details};
+  // The rows of a batch figured on every core, and written ahead in a
+  // format whose rows depend on nothing but their bore.
+  if (const unsigned jobs = jobs_for(options); jobs > 1 && source->batch() && !source->interactive()) {
+    const bool rows_alone = options.format == Format::csv || options.format == Format::json;
+    const bool hold = holds_rows(context, *source);
+    source = figure_ahead(std::move(source), jobs, run, rows_alone ? std::optional(options.format) : std::nullopt,
+                          hold);
+  }
   std::vector<Output> outputs;
   outputs.push_back({make_writer(options.format, run), nullptr, {}});
   if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), &files.svg, {}});

@@ -17,7 +17,11 @@ ssize_t CsvReader::read_at(std::size_t at) {
 
 bool CsvReader::refill() {
   if (fd_ < 0) return false;  // a text in memory is all there from the start
-  if (output_ != nullptr) std::fflush(output_);
+  if (hook_) {
+    if (!hook_(fd_)) return false;
+  } else if (output_ != nullptr) {
+    std::fflush(output_);
+  }
   const bool start = read_ == 0;
   ssize_t got = read_at(0);
   std::size_t filled = got > 0 ? static_cast<std::size_t>(got) : 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <sys/types.h>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ class CsvReader {
   CsvReader(std::string_view text, char delimiter)
       : fd_(-1), output_(nullptr), delimiter_(delimiter), read_(text.size()), next_(text.data()),
         end_(text.data() + text.size()) {}
+
+  // In place of the flush before the reader waits for more input: `hook`,
+  // given the file's descriptor; the input ends there when it returns false.
+  void before_read(std::function<bool(int)> hook) { hook_ = std::move(hook); }
 
   // Reads the next record, or says why there is none.
   Status next();
@@ -82,6 +87,7 @@ class CsvReader {
 
   int fd_;  // -1 for a text in memory
   std::FILE* output_;
+  std::function<bool(int)> hook_;
   char delimiter_;
   int failure_ = 0;  // errno of a read that failed, or 0
   std::uint64_t read_ = 0;  // bytes read from the file

@@ -102,6 +102,9 @@ const char* const kHelp =
     "\n"
     "      --no-edit        read plain lines at a terminal too, without line editing\n"
     "  -q, --quiet          no progress line on long batches\n"
+    "      --jobs=N         figure a batch on N cores (default: every core there is;\n"
+    "                       1 when standard input is a terminal); the report is the\n"
+    "                       same for every N\n"
     "\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -130,6 +133,7 @@ enum : int {
   kTolerance,
   kSvg,
   kNoEdit,
+  kJobs,
   kOperator,
   kPart,
   kDate,
@@ -167,6 +171,7 @@ constexpr option kLongOptions[] = {
     {"tolerance", required_argument, nullptr, kTolerance},
     {"svg", required_argument, nullptr, kSvg},
     {"no-edit", no_argument, nullptr, kNoEdit},
+    {"jobs", required_argument, nullptr, kJobs},
     {"output", required_argument, nullptr, 'o'},
     {"operator", required_argument, nullptr, kOperator},
     {"part", required_argument, nullptr, kPart},
@@ -485,6 +490,17 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
     case kSvg: o.svg = value; return true;
     case kNoEdit: o.no_edit = true; return true;
     case 'q': o.quiet = true; return true;
+    case kJobs: {
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long jobs = value[0] >= '0' && value[0] <= '9' ? std::strtoul(value, &end, 10) : 0;
+      if (end == nullptr || *end != '\0' || errno != 0 || jobs < 1 || jobs > kMaxJobs) {
+        error = "invalid --jobs " + quoted(value) + " (a count from 1 to " + std::to_string(kMaxJobs) + ")";
+        return false;
+      }
+      o.jobs = static_cast<unsigned>(jobs);
+      return true;
+    }
     case 'o': o.output = value; return true;
     case 'b': o.batch = value; return true;
     case kOperator: o.record.operator_name = value; return true;

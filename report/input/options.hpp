@@ -41,8 +41,12 @@ struct Options {
   bool prompts_on_stdout = true;  // the title and prompts share standard output only with a text report
   bool no_edit = false;  // plain lines at a terminal too
   bool quiet = false;    // no progress line on long batches
+  unsigned jobs = 0;     // the cores a batch is figured on; 0: as many as there are
   std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2 [D3 H3 ...] (the depths with --spheres)
 };
+
+// The most --jobs takes.
+inline constexpr unsigned kMaxJobs = 256;
 
 struct ParsedOptions {
   Options options;

@@ -387,6 +387,7 @@ class BatchSource final : public Source {
   std::uint64_t consumed() const override { return reader_.consumed(); }
   std::uint64_t size() const override { return size_; }
   std::string_view name() const override { return name_; }
+  void before_read(std::function<bool(int)> hook) override { reader_.before_read(std::move(hook)); }
 
  private:
   // The record just read as a row, or a refusal.

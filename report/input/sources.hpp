@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -73,6 +74,15 @@ enum class Step {
   read_error,  // the input could not be read, or holds no row, and why
 };
 
+// A row figured before the run asks for it: its bore, and its row as the
+// report's first writer writes it (empty where not written ahead), with the
+// bore's `grouped` as it was taken then.
+struct Figured {
+  const Bore* bore = nullptr;
+  std::string_view text;
+  bool grouped = false;
+};
+
 class Source {
  public:
   virtual ~Source() = default;
@@ -96,6 +106,12 @@ class Source {
   virtual std::uint64_t size() const { return 0; }
   // The input's name, as messages show it.
   virtual std::string_view name() const { return ""; }
+  // The last row as figured ahead, where the source does so.
+  virtual Figured ahead() const { return {}; }
+  // A batch's: what is done before it waits for input, given the input's
+  // descriptor, in place of flushing standard output; the input ends there
+  // when `hook` returns false.
+  virtual void before_read(std::function<bool(int)> hook) { (void)hook; }
 };
 
 // The source that the options name: a batch file, a measuring session, the

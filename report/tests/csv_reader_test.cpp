@@ -171,8 +171,12 @@ TEST(CsvReader, RecordsPastOneBufferOfInput) {
 TEST(CsvReader, RecordsTheSameInAnyPieces) {
   std::string file;
   for (int i = 1; i <= 300; ++i) {
-    file += (i % 7 == 0 ? "\"q," + std::to_string(i) + "\"" : "p" + std::to_string(i)) + ",0.5, 2 ,,1" +
-            (i % 3 == 0 ? "\r\n" : "\n") + (i % 11 == 0 ? "  \n# note\n" : "");
+    const std::string n = std::to_string(i);
+    file += i % 7 == 0 ? "\"q," : "p";
+    file += n;
+    file += i % 7 == 0 ? "\",0.5, 2 ,,1" : ",0.5, 2 ,,1";
+    file += i % 3 == 0 ? "\r\n" : "\n";
+    if (i % 11 == 0) file += "  \n# note\n";
   }
   const std::vector<std::string> whole = read_all(file);
   ASSERT_EQ(whole.size(), 300u);

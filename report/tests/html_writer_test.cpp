@@ -437,8 +437,12 @@ TEST(HtmlRecord, MemoryDoesNotGrowWithTheBatch) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
 #endif
+  // On one core: the rows figured ahead on more take the memory of the
+  // jobs, which the batch tests measure.
+  std::vector<std::string> args = kRecordOfAll;
+  args.push_back("--jobs=1");
   const std::string small = rows_file(200), large = rows_file(8000);
-  const Limited few = run_limited(small, kRecordOfAll), many = run_limited(large, kRecordOfAll);
+  const Limited few = run_limited(small, args), many = run_limited(large, args);
   EXPECT_EQ(few.status, 3);
   EXPECT_EQ(many.status, 3);
   ASSERT_GT(few.peak_kib, 0);

@@ -67,9 +67,13 @@ TEST(ParseReading, AsStrtodReadsIt) {
   std::uint64_t state = 88172645463325252u;  // xorshift: the same texts every run
   const auto next = [&] { return state ^= state << 13, state ^= state >> 7, state ^= state << 17; };
   for (int i = 0; i < 20000; ++i) {
-    std::string text = (next() % 2 != 0 ? "-" : "") + std::to_string(next() % 10000000000000000000u);
-    text.insert(text.size() - next() % text.size(), ".");
-    if (next() % 2 != 0) text += "e" + std::to_string(static_cast<int>(next() % 640) - 330);
+    std::string text = std::to_string(next() % 10000000000000000000u);
+    text.insert(text.size() - next() % text.size(), 1, '.');
+    if (next() % 2 != 0) text.insert(0, 1, '-');
+    if (next() % 2 != 0) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(next() % 640) - 330);
+    }
     texts.push_back(text);
   }
   for (const std::string& text : texts) {
