@@ -73,6 +73,10 @@ struct Csv {
     text("", list[0].standard->name);
     number("", list[0].included_angle_difference * 3600);
   }
+  void form(const taper::Bore& bore, const taper::Context&) {  // two spheres: no form
+    number("", static_cast<double>(bore.sphere_count()));
+    for (int i = 0; i < 4; ++i) none("");
+  }
 };
 
 struct CsvNames {
@@ -91,6 +95,9 @@ struct CsvNames {
   void name_list(const char* f, std::span<const char* const>) { name(f); }
   void nearest(const taper::NearStandard (&)[taper::kNearestCount], const bool (&)[taper::kNearestCount]) {
     name("nearest"), name("nearest_difference_arcsec");
+  }
+  void form(const taper::Bore&, const taper::Context&) {
+    for (const char* field : taper::kFormFieldNames) name(field);
   }
 };
 
@@ -133,6 +140,28 @@ struct Json {
       out.put('}');
     }
     out.put(']');
+  }
+  void form(const taper::Bore& bore, const taper::Context&) {  // two spheres: no form
+    key("spheres"), out.put('[');
+    bool any = false;
+    taper::for_each_sphere(bore, [&](const taper::ReportedSphere& s) {
+      if (any) out.put(',');
+      any = true;
+      out.put('{');
+      Json sphere{out};
+      sphere.number("d", s.d);
+      sphere.number("h", s.h);
+      sphere.number("contact_depth", s.contact_depth);
+      sphere.none("residual");
+      sphere.none("wall_deviation");
+      out.put('}');
+    });
+    out.put(']');
+    key("form"), out.put('{');
+    Json form{out};
+    form.number("n", static_cast<double>(bore.sphere_count()));
+    for (const char* name : {"straightness", "angle_change_arcsec", "U_angle_change_arcsec", "shape"}) form.none(name);
+    out.put('}');
   }
 };
 

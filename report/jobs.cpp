@@ -37,12 +37,14 @@ constexpr std::size_t kLongest = 4;  // times the above
 // the end or a read error.
 struct Item {
   Step step;
-  Row row;  // its texts in the chunk's arena, once the chunk is read
+  Row row;  // its views into the chunk's copies, once the chunk is read
   std::string why;
   std::size_t line;
   std::uint64_t consumed;
   std::size_t id_at, id_size;  // the row's id, or the refused row's, in the arena
   std::array<std::size_t, 4> text_at{}, text_size{};
+  std::size_t sphere_at = 0, spheres = 0;            // of three or more, in the chunk's spheres
+  std::size_t sphere_text_at = 0, sphere_texts = 0;  // and their texts, in its sphere_texts
   std::size_t bore = 0;                  // in the chunk's bores
   std::size_t out_at = 0, out_size = 0;  // its row as written ahead, in the chunk's text
   bool grouped = false;                  // as it was written
@@ -51,6 +53,9 @@ struct Item {
 struct Chunk {
   std::vector<Item> items;
   std::string arena;  // the ids and the readings' texts
+  std::vector<Sphere> spheres;                                  // the rows' of three spheres or more
+  std::vector<std::pair<std::size_t, std::size_t>> sphere_at;  // their texts in the arena
+  std::vector<std::string_view> sphere_texts;                   // the same, once the chunk is read
   std::vector<Bore> bores;
   std::string text;     // the rows written ahead
   bool flush = false;   // the reader waited for input after it: what it holds is sent on at once
@@ -156,6 +161,15 @@ class AheadSource final : public Source {
           item.text_size[i] = row.texts[i].size();
           c.arena += row.texts[i];
         }
+        item.sphere_at = c.spheres.size();
+        item.spheres = row.spheres.size();
+        c.spheres.insert(c.spheres.end(), row.spheres.begin(), row.spheres.end());
+        item.sphere_text_at = c.sphere_at.size();
+        item.sphere_texts = row.sphere_texts.size();
+        for (const std::string_view text : row.sphere_texts) {
+          c.sphere_at.emplace_back(c.arena.size(), text.size());
+          c.arena += text;
+        }
         last_id_.assign(row.id);
       }
       c.input += static_cast<std::size_t>(consumed - before);
@@ -221,6 +235,9 @@ class AheadSource final : public Source {
     }
     chunk->items.clear();
     chunk->arena.clear();
+    chunk->spheres.clear();
+    chunk->sphere_at.clear();
+    chunk->sphere_texts.clear();
     chunk->bores.clear();
     chunk->text.clear();
     chunk->flush = chunk->figured = false;
@@ -258,13 +275,17 @@ class AheadSource final : public Source {
     const Context& context = run_.context;
     std::vector<std::size_t> rows;  // the items that have figures, in order
     c.bores.reserve(c.items.size());
+    for (const auto& [at, size] : c.sphere_at) c.sphere_texts.push_back(view(c, at, size));
     for (std::size_t i = 0; i < c.items.size(); ++i) {
       Item& item = c.items[i];
       if (item.step != Step::row) continue;
       item.row.id = view(c, item.id_at, item.id_size);
+      // Every view of the row into the chunk's own copies.
       for (std::size_t t = 0; t < item.row.texts.size(); ++t) {
         item.row.texts[t] = view(c, item.text_at[t], item.text_size[t]);
       }
+      item.row.spheres = std::span(c.spheres).subspan(item.sphere_at, item.spheres);
+      item.row.sphere_texts = std::span(c.sphere_texts).subspan(item.sphere_text_at, item.sphere_texts);
       item.bore = c.bores.size();
       c.bores.push_back(figure(item.row, context));
       if (c.bores.back().report.failure == nullptr) rows.push_back(i);

@@ -312,8 +312,10 @@ int report(const Options& options) {
   }
   // A batch's report goes out 64 KiB at a time, except at a terminal; the
   // reader flushes it before it waits for more input.
-  if (options.batch != nullptr && ::isatty(STDOUT_FILENO) != 1) {
-    std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+  if (options.batch != nullptr && ::fileno(stdout) == STDOUT_FILENO && ::isatty(STDOUT_FILENO) != 1) {
+    static char buffer[64 * 1024];  // given, since the C library sizes a buffer of its own by the file
+    std::fflush(stdout);
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   }
   std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
   if (source == nullptr) {

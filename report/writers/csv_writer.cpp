@@ -12,7 +12,7 @@ struct CsvFields {
   RowText& out;
   bool first = true;
   void separate() {
-    if (!first) out.put(',');
+    if (!first) out += ',';
     first = false;
   }
   void text(const char*, std::string_view value) {
@@ -26,7 +26,7 @@ struct CsvFields {
   void none(const char*) { separate(); }
   void boolean(const char*, bool value) {
     separate();
-    out.put(value ? "true" : "false");
+    out.boolean(value);
   }
   // The texts joined by "; ", in one field.
   void list(const char* name, std::span<const std::string> items) {
@@ -116,19 +116,19 @@ class CsvWriter final : public Writer {
   void bore(std::string& out, const Bore& bore) override {
     RowText row(out, &memo_);
     for_each_field(bore, context_, CsvFields{row});
-    row.put(",false,1,\n");
+    row += ",false,1,\n";
   }
 
-  void group(std::string& out, const Group& group) override {
-    RowText row(out);
-    CsvFields csv{row};
+  void group(std::string& text, const Group& group) override {
+    RowText out(text);
+    CsvFields csv{out};
     csv.text("id", group.id());
     for_each_group_field(group, context_, csv, true);
-    row.put(",true,");
-    row.put(std::to_string(group.size()));
-    row.put(',');
-    row.number(group.s_included_angle());
-    row.put('\n');
+    out += ",true,";
+    out += std::to_string(group.size());
+    out += ',';
+    out.number(group.s_included_angle());
+    out += '\n';
   }
 
  private:
@@ -144,10 +144,10 @@ std::unique_ptr<Writer> make_csv_writer(const RunInfo& run) { return std::make_u
 // included angle, x of 1:x, gauge diameter (empty where none is published)
 // in `unit`, the unit, and its aliases joined by "; ".
 std::string standards_csv(const Unit& unit) {
-  std::string out = "name,taper_per_foot,included_angle_deg,one_in,gauge_diameter,unit,aliases\n";
+  std::string text = "name,taper_per_foot,included_angle_deg,one_in,gauge_diameter,unit,aliases\n";
   for (const StandardTaper& s : standard_tapers()) {
-    RowText text(out);
-    CsvFields row{text};
+    RowText out(text);
+    CsvFields row{out};
     row.text("name", s.name);
     row.number("taper_per_foot", s.per_foot);
     row.number("included_angle_deg", included_angle_of(s.per_foot));
@@ -156,9 +156,9 @@ std::string standards_csv(const Unit& unit) {
     row.text("unit", unit.name);
     const std::vector<std::string_view> aliases = aliases_of(s);
     row.list("aliases", std::vector<std::string>(aliases.begin(), aliases.end()));
-    text.put('\n');
+    out += '\n';
   }
-  return out;
+  return text;
 }
 
 }  // namespace taper

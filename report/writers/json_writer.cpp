@@ -12,71 +12,64 @@ namespace {
 
 struct JsonFields {
   RowText& out;
-  bool first = true;  // no field yet in the object
-  template <std::size_t N>
-  void key(const char (&name)[N]) {  // a literal: its length is known
-    key(std::string_view(name, N - 1));
-  }
   void key(std::string_view name) {
-    if (!first) out.put(',');
-    first = false;
-    out.put('"');
-    out.put(name);
-    out.put("\":");
+    if (out.back() != '{') out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
   }
-  void text(std::string_view name, std::string_view value) {
+  void text(const char* name, std::string_view value) {
     key(name);
     out.json_string(value);
   }
   // JSON has no infinity: a figure that overflowed is null.
-  void number(std::string_view name, double value) {
+  void number(const char* name, double value) {
     key(name);
     if (std::isfinite(value)) {
       out.number(value);
     } else {
-      out.put("null");
+      out += "null";
     }
   }
-  void none(std::string_view name) {
+  void none(const char* name) {
     key(name);
-    out.put("null");
+    out += "null";
   }
-  void boolean(std::string_view name, bool value) {
+  void boolean(const char* name, bool value) {
     key(name);
-    out.put(value ? "true" : "false");
+    out.boolean(value);
   }
-  void list(std::string_view name, std::span<const std::string> items) {
+  void list(const char* name, std::span<const std::string> items) {
     key(name);
-    out.put('[');
+    out += '[';
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) out.put(',');
+      if (i > 0) out += ',';
       out.json_string(items[i]);
     }
-    out.put(']');
+    out += ']';
   }
-  void name_list(std::string_view name, std::span<const char* const> names) {
+  void name_list(const char* name, std::span<const char* const> names) {
     key(name);
-    out.put('[');
+    out += '[';
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i > 0) out.put(',');
+      if (i > 0) out += ',';
       out.json_string(names[i]);
     }
-    out.put(']');
+    out += ']';
   }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&within)[kNearestCount]) {
     key("nearest");
-    out.put('[');
+    out += '[';
     for (int i = 0; i < kNearestCount; ++i) {
-      if (i > 0) out.put(',');
-      out.put('{');
-      JsonFields item{out};
-      item.text("name", list[i].standard->name);
-      item.number("included_angle_deg", list[i].included_angle);
-      item.number("difference_arcsec", list[i].included_angle_difference * 3600);
-      item.boolean("within_uncertainty", within[i]);
-      out.put('}');
+      if (i > 0) out += ',';
+      out += '{';
+      text("name", list[i].standard->name);
+      number("included_angle_deg", list[i].included_angle);
+      number("difference_arcsec", list[i].included_angle_difference * 3600);
+      boolean("within_uncertainty", within[i]);
+      out += '}';
     }
-    out.put(']');
+    out += ']';
   }
   // A figure that the bore has not is null.
   void maybe(const char* name, double value) { std::isnan(value) ? none(name) : number(name, value); }
@@ -132,21 +125,21 @@ class JsonWriter final : public Writer {
 
   void bore(std::string& out, const Bore& bore) override {
     RowText row(out, &memo_);
-    row.put('{');
+    row += '{';
     for_each_field(bore, context_, JsonFields{row});
-    row.put("}\n");
+    row += "}\n";
   }
 
-  void group(std::string& out, const Group& group) override {
-    RowText row(out);
-    row.put("{\"group\":true,\"id\":");
-    row.json_string(group.id());
-    row.put(",\"n\":");
-    row.put(std::to_string(group.size()));
-    JsonFields json{row, false};
+  void group(std::string& text, const Group& group) override {
+    RowText out(text);
+    out += "{\"group\":true,\"id\":";
+    out.json_string(group.id());
+    out += ",\"n\":";
+    out += std::to_string(group.size());
+    JsonFields json{out};
     for_each_group_field(group, context_, json, false);
     json.number("s_included_angle_arcsec", group.s_included_angle());
-    row.put("}\n");
+    out += "}\n";
   }
 
  private:
@@ -162,11 +155,11 @@ std::unique_ptr<Writer> make_json_writer(const RunInfo& run) { return std::make_
 // included_angle_deg, one_in, gauge_diameter (in `unit`, null where none
 // is published), unit, aliases (a list)}.
 std::string standards_json(const Unit& unit) {
-  std::string out;
+  std::string text;
   for (const StandardTaper& s : standard_tapers()) {
-    RowText text(out);
-    text.put('{');
-    JsonFields object{text};
+    RowText out(text);
+    out += '{';
+    JsonFields object{out};
     object.text("name", s.name);
     object.number("taper_per_foot", s.per_foot);
     object.number("included_angle_deg", included_angle_of(s.per_foot));
@@ -175,9 +168,9 @@ std::string standards_json(const Unit& unit) {
     object.text("unit", unit.name);
     const std::vector<std::string_view> aliases = aliases_of(s);
     object.list("aliases", std::vector<std::string>(aliases.begin(), aliases.end()));
-    text.put("}\n");
+    out += "}\n";
   }
-  return out;
+  return text;
 }
 
 }  // namespace taper

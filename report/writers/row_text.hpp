@@ -70,6 +70,17 @@ class RowText {
     std::memcpy(buffer_ + used_, text.data(), text.size());
     used_ += text.size();
   }
+  RowText& operator+=(char c) {
+    put(c);
+    return *this;
+  }
+  RowText& operator+=(std::string_view text) {
+    put(text);
+    return *this;
+  }
+  // The last byte put, or NUL before the first.
+  char back() const { return used_ > 0 ? buffer_[used_ - 1] : out_.empty() ? '\0' : out_.back(); }
+  void boolean(bool b) { put(b ? std::string_view("true") : std::string_view("false")); }
   // The shortest text that reads back as `x`; the row's numbers are counted
   // so that each place keeps its own memo.
   void number(double x) {
