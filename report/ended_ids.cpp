@@ -42,6 +42,10 @@ EndedIds::Added EndedIds::add(std::string_view id, std::size_t line) {
   return Added::kept;
 }
 
+void EndedIds::prefetch(std::string_view id) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(id) & (slots_.size() - 1)]);
+}
+
 std::optional<std::size_t> EndedIds::seen_again(std::string_view id) {
   if (slots_.empty()) return std::nullopt;
   const std::uint64_t hash = hash_of(id);

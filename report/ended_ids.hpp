@@ -35,6 +35,9 @@ class EndedIds {
   // already asked for.
   std::optional<std::size_t> seen_again(std::string_view id);
 
+  // Brings the slot of `id` toward the cache, for a lookup of it soon.
+  void prefetch(std::string_view id) const;
+
   // The most ids the table holds.
   std::size_t capacity() const { return max_slots_ / 4 * 3; }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -32,6 +33,8 @@ namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kChunkRows = 1024;
 constexpr std::size_t kLongest = 4;  // times the above
+// How far ahead the run is told of a row's id.
+constexpr std::size_t kLookAhead = 8;
 
 // What the source gave, as the run asks for it again: a row, a refusal,
 // the end or a read error.
@@ -129,7 +132,9 @@ class AheadSource final : public Source {
   Figured ahead() const override {
     if (item_ == nullptr || item_->step != Step::row) return {};
     const std::string_view text = std::string_view(current_->text).substr(item_->out_at, item_->out_size);
-    return {&current_->bores[item_->bore], text, item_->grouped};
+    const std::size_t later = at_ + kLookAhead;
+    const bool row_later = later < current_->items.size() && current_->items[later].step == Step::row;
+    return {&current_->bores[item_->bore], text, item_->grouped, row_later ? current_->items[later].row.id : ""};
   }
 
  private:
@@ -245,10 +250,8 @@ class AheadSource final : public Source {
     return chunk;
   }
 
-  bool stopped() {
-    const std::lock_guard lock(mutex_);
-    return stop_;
-  }
+  // Asked once a row: without the lock, which the workers take.
+  bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 
   // A worker: each chunk's rows figured and, with a format, written.
   void work() {
@@ -328,7 +331,10 @@ class AheadSource final : public Source {
   std::vector<std::unique_ptr<Chunk>> spare_;  // chunks the run is done with
   std::deque<std::unique_ptr<Chunk>> ready_;  // in the input's order, figured or not
   std::deque<Chunk*> todo_;                   // not yet taken by a worker
-  bool stop_ = false;
+  // Set under the lock, so that no wait misses it; on a line of its own,
+  // which the others' locking leaves alone.
+  alignas(64) std::atomic<bool> stop_ = false;
+  char apart_[63] = {};
 
   // The run's.
   Chunk* current_ = nullptr;

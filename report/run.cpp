@@ -80,6 +80,7 @@ class Pump {
       tally_.read();
       if (step == Step::row) {
         const Figured ahead = source_.ahead();
+        if (!ahead.later_id.empty()) ended_.prefetch(ahead.later_id);
         Bore figured;
         const Bore& bore = ahead.bore != nullptr ? *ahead.bore : (figured = figure(row, context_));
         if (bore.report.failure == nullptr) {

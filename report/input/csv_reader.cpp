@@ -58,19 +58,25 @@ void CsvReader::skip_line() {
 
 bool CsvReader::take_plain_line() {
   const char* start = next_ - 1;  // its first byte is taken
-  const auto left = static_cast<std::size_t>(end_ - start);
-  const auto* eol = static_cast<const char*>(std::memchr(start, '\n', left));
-  if (eol == nullptr) return false;
-  auto length = static_cast<std::size_t>(eol - start);
-  if (length >= kMaxRecord || std::memchr(start, '"', length) != nullptr) return false;
+  // One pass: the line's end, and its delimiters, until a quote.
+  const char* p = start;
+  for (; p != end_ && *p != '\n'; ++p) {
+    if (*p == delimiter_) {
+      starts_.push_back(static_cast<std::size_t>(p - start) + 1);
+    } else if (*p == '"') {
+      break;
+    }
+  }
+  auto length = static_cast<std::size_t>(p - start);
+  if (p == end_ || *p != '\n' || length >= kMaxRecord) {
+    starts_.assign(1, 0);
+    return false;
+  }
+  next_ = p + 1;
+  ++line_;
   if (length > 0 && start[length - 1] == '\r') --length;
   text_.assign(start, length);
-  for (std::size_t at = 0; (at = text_.find(delimiter_, at)) != std::string::npos;) {
-    text_[at++] = '\0';
-    starts_.push_back(at);
-  }
-  next_ = eol + 1;
-  ++line_;
+  for (std::size_t f = 1; f < starts_.size(); ++f) text_[starts_[f] - 1] = '\0';
   return true;
 }
 

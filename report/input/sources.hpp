@@ -81,6 +81,7 @@ struct Figured {
   const Bore* bore = nullptr;
   std::string_view text;
   bool grouped = false;
+  std::string_view later_id;  // of a row some way ahead, whose lookups may start early; or empty
 };
 
 class Source {
