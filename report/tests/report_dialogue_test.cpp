@@ -544,10 +544,13 @@ namespace {
 // A batch that runs for more than a second shows its progress at a
 // terminal, on one line rewritten in place, taken away before a message and
 // at the end; never into a file, and not with --quiet. The rows come through
-// a pipe in three parts, with 1.1 s and 0.2 s between them, so the second
-// and third parts are read more than a second after the start however fast
-// the machine. The first part overfills the pipe: the pause begins only once
-// taper-report is reading.
+// a pipe in three parts. The first overfills the pipe, so the 1.1 s pause
+// after it begins only once taper-report is reading, and the second part is
+// read more than a second after the start. The third waits until the
+// report of the second part's last row has come out, after the refused
+// row's message, and 0.2 s more: the line comes back after the message
+// however fast or slow the batch runs, since it is shown again once a
+// tenth of a second has passed.
 TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
   std::string parts[3];
   for (int i = 1; i <= 5000; ++i) {
@@ -556,15 +559,19 @@ TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
     part += std::to_string(i);
     part += i == 3500 ? ",0.600,1.69x2,0.675,0.1588\n" : ",0.600,1.6982,0.675,0.1588\n";
   }
-  const std::string paced = "{ cat '" + file_of("part-1.csv", parts[0]) + "'; sleep 1.1; cat '" +
-                            file_of("part-2.csv", parts[1]) + "'; sleep 0.2; cat '" +
-                            file_of("part-3.csv", parts[2]) + "'; } | " + TAPER_REPORT_PATH +
-                            " --batch - -f csv >/dev/null";
+  const std::string seen = ::testing::TempDir() + "taper-seen-" + std::to_string(::getpid());
+  const std::string script = "rm -f '" + seen + "'\n{ cat '" + file_of("part-1.csv", parts[0]) + "'; sleep 1.1; cat '" +
+                             file_of("part-2.csv", parts[1]) +
+                             "'\n  i=0; while [ ! -e '" + seen + "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                             "  sleep 0.2; cat '" + file_of("part-3.csv", parts[2]) + "'; } | " + TAPER_REPORT_PATH +
+                             " --batch - -f csv \"$@\" | { while IFS= read -r l; do case $l in b4000,*) : >'" + seen +
+                             "';; esac; done; }\n";
+  const std::string paced = file_of("paced.sh", script);
   const std::string erase = "\r\x1b[K", line = erase + "taper-report: ";
   const std::string refused = "taper-report: (standard input):3500: '1.69x2' is not a number\r\n";
   const std::string counts = "taper-report: 5000 rows read, 4999 reported, 1 refused\r\n";
 
-  const std::string shown = taper::testing::run_at_terminal("/bin/sh", {"-c", paced}, "").out;
+  const std::string shown = taper::testing::run_at_terminal("/bin/sh", {paced}, "").out;
   const std::size_t message = shown.find(refused);
   ASSERT_NE(message, std::string::npos) << shown;
   EXPECT_TRUE(shown.starts_with(line)) << shown;
@@ -573,11 +580,12 @@ TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
   EXPECT_NE(shown.find(" rows, 1 refused, ", message), std::string::npos) << shown;
   EXPECT_TRUE(shown.ends_with(erase + counts)) << shown;
 
-  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {"-c", paced + " --quiet"}, "");
+  const auto quiet = taper::testing::run_at_terminal("/bin/sh", {paced, "--quiet"}, "");
   EXPECT_EQ(quiet.out, refused + counts);
-  const auto into_file = run_program("/bin/sh", "", "-c \"" + paced + "\"");
+  const auto into_file = run_program("/bin/sh", "", "'" + paced + "'");
   EXPECT_EQ(into_file.err, "taper-report: (standard input):3500: '1.69x2' is not a number\n"
                            "taper-report: 5000 rows read, 4999 reported, 1 refused\n");
+  std::remove(seen.c_str());
 }
 
 }  // namespace
