@@ -188,25 +188,19 @@ TEST(Jobs, APipesRowsAnsweredOneByOne) {
   }
 }
 
-// Peak resident memory of taper-report on the file at `path`, KiB.
+// Peak resident memory of taper-report on the file at `path`, KiB, as
+// peak_memory measures it; -1 when the run failed.
 long peak_kib(const std::string& path, const std::vector<std::string>& options) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open(path.c_str(), O_RDONLY), null = ::open("/dev/null", O_WRONLY);
-    ::dup2(in, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    std::vector<char*> argv{const_cast<char*>(TAPER_REPORT_PATH), const_cast<char*>("--batch"),
-                            const_cast<char*>("-")};
-    for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TAPER_REPORT_PATH, argv.data());
-    ::_exit(127);
+  std::string command = std::string("'") + PEAK_MEMORY_PATH + "' '" + path + "' '" + TAPER_REPORT_PATH + "' --batch -";
+  for (const std::string& o : options) {
+    command += ' ';
+    command += o;
   }
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
+  FILE* p = ::popen(command.c_str(), "r");
+  long kib = -1;
+  if (p == nullptr || std::fscanf(p, "%ld", &kib) != 1) kib = -1;
+  if (p != nullptr) ::pclose(p);
+  return kib;
 }
 
 // Groups of 40 rows, so that the ids the run remembers take little room.
