@@ -85,7 +85,7 @@ class AheadSource final : public Source {
   ~AheadSource() override {
     {
       const std::lock_guard lock(mutex_);
-      stop_ = true;
+      stop_.set = true;
     }
     room_.notify_all();
     work_.notify_all();
@@ -214,8 +214,8 @@ class AheadSource final : public Source {
   // than the most are held; false when the run has stopped.
   bool publish() {
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return stop_ || ready_.size() < most_; });
-    if (stop_) return false;
+    room_.wait(lock, [&] { return stopped() || ready_.size() < most_; });
+    if (stopped()) return false;
     todo_.push_back(filling_.get());
     ready_.push_back(std::move(filling_));
     work_.notify_one();
@@ -251,7 +251,7 @@ class AheadSource final : public Source {
   }
 
   // Asked once a row: without the lock, which the workers take.
-  bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+  bool stopped() const { return stop_.set.load(std::memory_order_relaxed); }
 
   // A worker: each chunk's rows figured and, with a format, written.
   void work() {
@@ -260,8 +260,8 @@ class AheadSource final : public Source {
       Chunk* c;
       {
         std::unique_lock lock(mutex_);
-        work_.wait(lock, [&] { return stop_ || !todo_.empty(); });
-        if (stop_ || todo_.empty()) return;
+        work_.wait(lock, [&] { return stopped() || !todo_.empty(); });
+        if (stopped() || todo_.empty()) return;
         c = todo_.front();
         todo_.pop_front();
       }
@@ -333,8 +333,9 @@ class AheadSource final : public Source {
   std::deque<Chunk*> todo_;                   // not yet taken by a worker
   // Set under the lock, so that no wait misses it; on a line of its own,
   // which the others' locking leaves alone.
-  alignas(64) std::atomic<bool> stop_ = false;
-  char apart_[63] = {};
+  struct alignas(64) Flag {
+    std::atomic<bool> set = false;
+  } stop_;
 
   // The run's.
   Chunk* current_ = nullptr;
