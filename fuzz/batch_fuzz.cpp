@@ -1,4 +1,5 @@
-// Any bytes as a batch file, held to a standard and a tolerance:
+// Any bytes as a batch file, held to a standard and a tolerance, on two
+// jobs:
 // taper-report ends with status 0, 1, 3 or 4, writes one valid JSON object
 // per line for each reported row (and for each group of rows), each with
 // the spheres it was measured with and their form, warns at
@@ -47,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   char program[] = "taper-report", batch[] = "--batch", format[] = "--format=json", standard[] = "--standard=Morse 2",
-       tolerance[] = "--tolerance=-10:5";
-  char* argv[] = {program, batch, path.data(), format, standard, tolerance, nullptr};
+       tolerance[] = "--tolerance=-10:5", jobs[] = "--jobs=2";  // the rows figured ahead, by two workers
+  char* argv[] = {program, batch, path.data(), format, standard, tolerance, jobs, nullptr};
   SwappedStreams streams(nullptr, 0);
-  const int status = taper::run_taper_report(6, argv);
+  const int status = taper::run_taper_report(7, argv);
   streams.close();
   ::close(fd);
   const std::string_view out = streams.out();

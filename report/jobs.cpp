@@ -70,7 +70,12 @@ class AheadSource final : public Source {
  public:
   AheadSource(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run, std::optional<Format> format,
               bool hold)
-      : batch_(std::move(batch)), run_(run), format_(format), hold_(hold), most_(jobs + 2) {
+      : batch_(std::move(batch)),
+        context_(run.context),
+        run_{context_, run.batch, batch_->name(), run.record, run.details},
+        format_(format),
+        hold_(hold),
+        most_(jobs + 2) {
     batch_->before_read([this](int fd) { return wait_for_input(fd); });
     // The signals stay with the run's thread, whose handler removes the
     // files it writes and whose holds keep them off while a file is renamed.
@@ -315,7 +320,10 @@ class AheadSource final : public Source {
   }
 
   const std::unique_ptr<Source> batch_;
-  const RunInfo& run_;
+  // The workers' own copies: a worker may start, or end, after the run's
+  // have gone.
+  const Context context_;
+  const RunInfo run_;
   const std::optional<Format> format_;
   const bool hold_;
   const std::size_t most_;  // chunks held at once
