@@ -194,6 +194,20 @@ TEST(NumberOptions, JustPastTheEndIsRefused) {
   }
 }
 
+// --jobs takes a count from 1 to the most, in decimal digits alone.
+TEST(NumberOptions, JobsFromOneToTheMost) {
+  for (const auto& [text, jobs] : {std::pair{"1", 1u}, {"7", 7u}, {"256", kMaxJobs}}) {
+    CommandLine command({std::string("--jobs=") + text});
+    const ParsedOptions parsed = command.parse();
+    EXPECT_EQ(parsed.error, "") << text;
+    EXPECT_EQ(parsed.options.jobs, jobs) << text;
+  }
+  for (const char* text : {"0", "257", "-1", "+2", "2x", "", " 2", "99999999999999999999"}) {
+    CommandLine command({std::string("--jobs=") + text});
+    EXPECT_EQ(command.parse().error, std::string("invalid --jobs '") + text + "' (a count from 1 to 256)") << text;
+  }
+}
+
 // An uncertainty given is the user's, even when it equals the default: the
 // report no longer calls it the default.
 TEST(NumberOptions, AGivenUncertaintyIsNoLongerTheDefault) {
