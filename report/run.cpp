@@ -81,8 +81,8 @@ class Pump {
       if (step == Step::row) {
         const Figured ahead = source_.ahead();
         if (!ahead.later_id.empty()) ended_.prefetch(ahead.later_id);
-        Bore figured;
-        const Bore& bore = ahead.bore != nullptr ? *ahead.bore : (figured = figure(row, context_));
+        Bore here;  // figured on this thread, where the source did not figure it ahead
+        const Bore& bore = ahead.bore != nullptr ? *ahead.bore : (here = figure(row, context_));
         if (bore.report.failure == nullptr) {
           report(bore, ahead);
         } else if (!source_.batch()) {
