@@ -312,11 +312,12 @@ int report(const Options& options) {
     return 1;
   }
   // A batch's report goes out 64 KiB at a time, except at a terminal; the
-  // reader flushes it before it waits for more input.
-  if (options.batch != nullptr && ::fileno(stdout) == STDOUT_FILENO && ::isatty(STDOUT_FILENO) != 1) {
+  // reader flushes it before it waits for more input. Nothing has used
+  // standard output yet, as setvbuf requires, and it is set once.
+  static bool buffered = false;
+  if (!buffered && options.batch != nullptr && ::fileno(stdout) == STDOUT_FILENO && ::isatty(STDOUT_FILENO) != 1) {
     static char buffer[64 * 1024];  // given, since the C library sizes a buffer of its own by the file
-    std::fflush(stdout);
-    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    buffered = std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer) == 0;
   }
   std::unique_ptr<Source> source = open_source(options, options.prompts_on_stdout ? stdout : stderr);
   if (source == nullptr) {
