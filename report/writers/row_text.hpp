@@ -123,6 +123,7 @@ class RowText {
     return true;
   }
   void flush() {
+    if (used_ == 0) return;
     out_.append(buffer_, used_);
     used_ = 0;
   }
