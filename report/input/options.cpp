@@ -707,9 +707,6 @@ bool check_input(const Options& o, const Given& given, std::string& error) {
                         : o.svg != nullptr    ? "--svg"
                                               : nullptr;
     if (other != nullptr) error = std::string("--session cannot go with ") + other;
-    if (other == nullptr && (o.spheres.size() > 2 || o.spheres_count > 2)) {
-      error = "--session measures with two spheres";
-    }
   } else if (o.batch == nullptr && given.delimiter) {
     error = "--delimiter needs --batch";
   } else if (o.batch == nullptr && o.decimal_comma) {

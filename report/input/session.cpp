@@ -84,23 +84,28 @@ struct Survey {
   std::string fault;            // why the session must not append to it, or empty
 };
 
-bool is_session_header(const CsvReader& reader) {
-  static constexpr std::array<std::string_view, 5> kNames = {"id", "d1", "h1", "d2", "h2"};
-  if (reader.size() != kNames.size()) return false;
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    if (reader.field(i) != kNames[i]) return false;
+bool is_session_header(const CsvReader& reader, std::string_view header) {
+  std::string line;
+  for (std::size_t i = 0; i < reader.size(); ++i) {
+    if (reader.field(i).find(',') != std::string_view::npos) return false;
+    line += i == 0 ? "" : ",";
+    line += reader.field(i);
   }
-  return true;
+  return line == header;
 }
 
-Survey survey(int fd) {
+// Of a session of `spheres` spheres.
+Survey survey(int fd, std::size_t spheres) {
   Survey s;
   struct stat file {};
   if (::fstat(fd, &file) != 0 || file.st_size == 0) return s;
   s.empty = false;
   const auto reader = std::make_unique<CsvReader>(fd);
-  if (reader->next() != CsvReader::Status::record || !is_session_header(*reader)) {
-    s.fault = "not a session's file: its first row is not " + std::string(kSessionHeader);
+  const std::string header = session_header(spheres);
+  if (reader->next() != CsvReader::Status::record || !is_session_header(*reader, header)) {
+    s.fault = spheres == 2 ? "not a session's file: its first row is not " + header
+                           : "not a session's file of " + std::to_string(spheres) + " spheres: its first row is not " +
+                                 header;
     return s;
   }
   for (CsvReader::Status status; (status = reader->next()) != CsvReader::Status::end;) {
@@ -113,7 +118,7 @@ Survey survey(int fd) {
       s.fault = "a quoted field is not closed before the end of the file";
       return s;
     }
-    if (status == CsvReader::Status::record && reader->size() == 5) s.last_id = reader->field(0);
+    if (status == CsvReader::Status::record && reader->size() == 2 * spheres + 1) s.last_id = reader->field(0);
   }
   char last = '\n';
   s.needs_line_end = ::pread(fd, &last, 1, file.st_size - 1) == 1 && last != '\n';
@@ -128,11 +133,13 @@ class SessionSource final : public Source {
         path_(options.session),
         name_(printable(options.session, 200)),
         layout_(options),
-        sphere_texts_(options.sphere_texts),
+        spheres_(layout_),
+        count_(options.spheres_count),
         context_{.unit = *options.unit, .criteria = options.criteria, .record = &options.record},
         prompts_(prompts),
         prompter_(prompts, options.no_edit),
-        recall_(layout_.count()) {}
+        recall_(layout_.readings(count_)),
+        texts_(layout_.readings(count_)) {}
   ~SessionSource() override { ::close(fd_); }
   SessionSource(const SessionSource&) = delete;
   SessionSource& operator=(const SessionSource&) = delete;
@@ -140,7 +147,7 @@ class SessionSource final : public Source {
   // Takes stock of the file and writes the header into a new one; false
   // with why the session cannot go on.
   bool start(std::string& why) {
-    const Survey s = survey(fd_);
+    const Survey s = survey(fd_, count_);
     if (!s.fault.empty()) {
       why = name_ + ": " + s.fault;
       return false;
@@ -149,7 +156,7 @@ class SessionSource final : public Source {
     line_ = s.next_line;
     needs_line_end_ = s.needs_line_end;
     if (s.empty) {
-      if (!append_durably(fd_, std::string(kSessionHeader) + "\n")) return cannot_write(why);
+      if (!append_durably(fd_, session_header(count_) + "\n")) return cannot_write(why);
       sync_directory_of(path_);
     }
     return true;
@@ -164,21 +171,22 @@ class SessionSource final : public Source {
     }
     for (;;) {
       if (!ask_id()) return Step::end;
-      SphereReadings readings = layout_.with_spheres({});
-      if (!ask_readings(readings)) {
+      spheres_.start(count_);
+      if (!ask_readings()) {
         say("the session ends; bore " + printable(id_, 200) + " is not recorded");
         return Step::end;
       }
-      const Bore bore = figure({id_, line_, readings}, context_);
+      Row asked{id_, line_, {}};
+      spheres_.put(asked);
+      const Bore bore = figure(asked, context_);
       if (bore.report.failure != nullptr) {
         say(std::string(bore.report.failure) + "; bore " + printable(id_, 200) + " is not recorded");
         continue;
       }
       if (!append(why)) return Step::read_error;
       previous_ = id_;
-      row = {id_, line_++, readings};
-      for (std::size_t i = 0; i < layout_.count(); ++i) row.texts[layout_.index(i)] = texts_[i];
-      layout_.put_sphere_texts(row.texts);
+      row = asked;
+      ++line_;
       return Step::row;
     }
   }
@@ -203,20 +211,20 @@ class SessionSource final : public Source {
   }
 
   // The bore's readings, each asked until it is one; false at end of input.
-  bool ask_readings(SphereReadings& readings) {
-    for (std::size_t i = 0; i < layout_.count(); ++i) {
-      const Prompt& prompt = layout_.prompt(i);
-      const std::string text = std::string(prompt.name) + " ? ";
+  bool ask_readings() {
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      const bool diameter = spheres_.diameter(i);
+      const std::string text = prompt_name(spheres_.sphere(i), diameter) + " ? ";
       std::vector<std::string> recall = recall_[i];
       for (std::string line;;) {
         if (!prompter_.ask(text, recall, line)) return false;
         const Reading reading = parse_reading(line);
         const std::string why = reading.kind == ReadingKind::empty
                                     ? "a session keeps no defaults: type the reading"
-                                    : refusal(reading, line, prompt.diameter);
+                                    : refusal(reading, line, diameter);
         if (why.empty()) {
-          readings.*prompt.reading = reading.value;
           texts_[i] = trim_blanks(line);
+          spheres_.set(i, reading.value, texts_[i]);
           recall_[i].push_back(texts_[i]);
           break;
         }
@@ -231,9 +239,10 @@ class SessionSource final : public Source {
   bool append(std::string& why) {
     std::string row = needs_line_end_ ? "\n" : "";
     append_id(row, id_);
-    for (std::size_t i = 0, typed = 0; i < 4; ++i) {
+    for (std::size_t i = 0, typed = 0; i < 2 * count_; ++i) {
       row += ',';
-      row += !layout_.spheres.empty() && kPrompts[i].diameter ? std::string(sphere_texts_[i / 2]) : texts_[typed++];
+      const bool given = !layout_.spheres.empty() && i % 2 == 0;
+      row += given ? std::string(layout_.sphere_texts[i / 2]) : texts_[typed++];
     }
     row += '\n';
     if (!append_durably(fd_, row)) return cannot_write(why);
@@ -250,13 +259,14 @@ class SessionSource final : public Source {
   const char* const path_;
   const std::string name_;
   const Layout layout_;
-  const std::vector<std::string_view>& sphere_texts_;
+  RowSpheres spheres_;  // this bore's, which its row points into
+  const std::size_t count_;  // spheres a bore
   const Context context_;
   std::FILE* const prompts_;
   Prompter prompter_;
   std::vector<std::vector<std::string>> recall_;  // each prompt's earlier replies
   std::vector<std::string> ids_;                  // the ids given so far
-  std::array<std::string, 4> texts_;              // the readings typed for this bore, in the layout's order
+  std::vector<std::string> texts_;                // the readings typed for this bore, in the layout's order
   std::string id_, previous_;                     // this bore's id, and the last bore's in the file
   std::size_t line_ = 2;                          // the line the next row goes on
   bool needs_line_end_ = false;
@@ -264,6 +274,12 @@ class SessionSource final : public Source {
 };
 
 }  // namespace
+
+std::string session_header(std::size_t spheres) {
+  std::string header = "id";
+  for (std::size_t k = 1; k <= spheres; ++k) header += ",d" + std::to_string(k) + ",h" + std::to_string(k);
+  return header;
+}
 
 std::unique_ptr<Source> open_session(const Options& options, std::FILE* prompts) {
   const int fd = ::open(options.session, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);

@@ -16,6 +16,9 @@ namespace taper {
 // The first line of a session's file.
 inline constexpr std::string_view kSessionHeader = "id,d1,h1,d2,h2";
 
+// The same of a session of `spheres` spheres: "id,d1,h1,d2,h2,d3,h3".
+std::string session_header(std::size_t spheres);
+
 // The id that follows `id`: its last run of digits counted up by one, its
 // width kept while it suffices ("A7" -> "A8", "A09" -> "A10", "A99" ->
 // "A100", "7-2b" -> "7-3b"); an id without digits is the first of its

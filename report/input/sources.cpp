@@ -24,62 +24,45 @@ std::string refusal(const Reading& reading, std::string_view text, bool diameter
   return "";
 }
 
-namespace {
-
-constexpr std::string_view kSingleId = "1";
-
-// A row's spheres as they are read, reading by reading in the order given,
-// for the row to point into: reading i is the diameter of sphere i / 2 when
-// i is even and its depth when odd, or with --spheres the depth of sphere i.
-class RowSpheres {
- public:
-  explicit RowSpheres(const Layout& layout) : layout_(layout) {}
-
-  // A row of n spheres, with the diameters given once put in.
-  void start(std::size_t n) {
-    spheres_.assign(n, {});
-    texts_.assign(2 * n, {});
-    for (std::size_t k = 0; k < layout_.spheres.size() && k < n; ++k) {
-      spheres_[k].d = layout_.spheres[k];
-      if (k < layout_.sphere_texts.size()) texts_[2 * k] = layout_.sphere_texts[k];
-    }
-  }
-  std::size_t sphere(std::size_t i) const { return layout_.spheres.empty() ? i / 2 : i; }
-  bool diameter(std::size_t i) const { return layout_.spheres.empty() && i % 2 == 0; }
-  void set(std::size_t i, double value, std::string_view text) {
-    Sphere& s = spheres_[sphere(i)];
-    (diameter(i) ? s.d : s.h) = value;
-    texts_[2 * sphere(i) + (diameter(i) ? 0 : 1)] = text;
-  }
-  // The row's readings: two spheres' as they came; of three or more, every
-  // sphere, and the smallest's and the largest's as the row's readings.
-  void put(Row& row) const {
-    std::size_t small = 0, large = 1;
-    if (spheres_.size() > 2) {
-      row.spheres = spheres_;
-      row.sphere_texts = texts_;
-      large = 0;
-      for (std::size_t k = 1; k < spheres_.size(); ++k) {
-        if (spheres_[k].d < spheres_[small].d) small = k;
-        if (spheres_[k].d > spheres_[large].d) large = k;
-      }
-    }
-    row.readings = {spheres_[small].d, spheres_[small].h, spheres_[large].d, spheres_[large].h};
-    row.texts = {texts_[2 * small], texts_[2 * small + 1], texts_[2 * large], texts_[2 * large + 1]};
-  }
-
- private:
-  const Layout& layout_;
-  std::vector<Sphere> spheres_;
-  std::vector<std::string_view> texts_;  // each sphere's diameter and depth
-};
-
-// What the prompts call sphere k's diameter or depth: the first two as the
-// small and the large sphere.
 std::string prompt_name(std::size_t k, bool diameter) {
   const std::string sphere = k == 0 ? "small sphere" : k == 1 ? "large sphere" : "sphere " + std::to_string(k + 1);
   return (diameter ? "Diameter of " : "Depth to top of ") + sphere;
 }
+
+void RowSpheres::start(std::size_t n) {
+  spheres_.assign(n, {});
+  texts_.assign(2 * n, {});
+  for (std::size_t k = 0; k < layout_.spheres.size() && k < n; ++k) {
+    spheres_[k].d = layout_.spheres[k];
+    if (k < layout_.sphere_texts.size()) texts_[2 * k] = layout_.sphere_texts[k];
+  }
+}
+
+void RowSpheres::set(std::size_t i, double value, std::string_view text) {
+  Sphere& s = spheres_[sphere(i)];
+  (diameter(i) ? s.d : s.h) = value;
+  texts_[2 * sphere(i) + (diameter(i) ? 0 : 1)] = text;
+}
+
+void RowSpheres::put(Row& row) const {
+  std::size_t small = 0, large = 1;
+  if (spheres_.size() > 2) {
+    row.spheres = spheres_;
+    row.sphere_texts = texts_;
+    large = 0;
+    for (std::size_t k = 1; k < spheres_.size(); ++k) {
+      if (spheres_[k].d < spheres_[small].d) small = k;
+      if (spheres_[k].d > spheres_[large].d) large = k;
+    }
+  }
+  row.readings = {spheres_[small].d, spheres_[small].h, spheres_[large].d, spheres_[large].h};
+  row.texts = {texts_[2 * small], texts_[2 * small + 1], texts_[2 * large], texts_[2 * large + 1]};
+}
+
+namespace {
+
+constexpr std::string_view kSingleId = "1";
+
 
 // The readings given as arguments: each sphere's diameter and depth, or
 // the depths alone with --spheres.

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/figures/bore.hpp"
 #include "report/input/options.hpp"
@@ -66,6 +67,31 @@ struct Layout {
     }
   }
 };
+
+// A row's spheres as they are read, reading by reading in the order given,
+// for the row to point into: reading i is the diameter of sphere i / 2 when
+// i is even and its depth when odd, or with --spheres the depth of sphere i.
+class RowSpheres {
+ public:
+  explicit RowSpheres(const Layout& layout) : layout_(layout) {}
+  // A row of n spheres, with the diameters given once put in.
+  void start(std::size_t n);
+  std::size_t sphere(std::size_t i) const { return layout_.spheres.empty() ? i / 2 : i; }
+  bool diameter(std::size_t i) const { return layout_.spheres.empty() && i % 2 == 0; }
+  void set(std::size_t i, double value, std::string_view text);
+  // The row's readings: two spheres' as they came; of three or more, every
+  // sphere, and the smallest's and the largest's as the row's readings.
+  void put(Row& row) const;
+
+ private:
+  const Layout& layout_;
+  std::vector<Sphere> spheres_;
+  std::vector<std::string_view> texts_;  // each sphere's diameter and depth
+};
+
+// What the prompts call sphere k's (from 0) diameter or depth: the first
+// two the small and the large sphere, then "sphere 3" and on.
+std::string prompt_name(std::size_t k, bool diameter);
 
 enum class Step {
   row,         // a row, in `row`

@@ -105,7 +105,6 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--spheres-count=x", "invalid --spheres-count 'x' (a whole number of spheres from 2 to 1000)"},
       {__LINE__, "--spheres-count=3|-b|b.csv", "--spheres-count cannot go with --batch (each row holds its own spheres)"},
       {__LINE__, "--spheres-count=3|--spheres=0.6,0.675", "--spheres names 2 diameters, not --spheres-count=3"},
-      {__LINE__, "--session=s.csv|--spheres-count=3", "--session measures with two spheres"},
       {__LINE__, "--spheres=0.6,0.675|0.6|1.7|0.675|0.16", "expected 2 readings (H1 H2) with --spheres, not 4"},
       {__LINE__, "--spheres=0.6,0.675|1.7", "expected 2 readings (H1 H2) with --spheres, not 1"},
       {__LINE__, "0.6|1.7", "expected 4 readings (D1 H1 D2 H2), not 2"},

@@ -134,6 +134,38 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
   EXPECT_EQ(ids, (std::vector<std::string>{"A7", "A8", "A8", "A8"}));  // the last a group's mean
 }
 
+// A session of three spheres: each bore asks for every sphere, its row
+// holds them all, and the file is one of three spheres' rows, which a
+// session of two refuses.
+TEST(TaperReportSession, ThreeSpheresABore) {
+  const std::string path = path_of("three.csv");
+  std::remove(path.c_str());
+  {
+    Session session({"--session", path, "--spheres-count=3"});
+    session.answer("Bore id [1] ? ", "W1");
+    const char* const kReadings[][2] = {{"Diameter of small sphere ? ", "0.600"},
+                                        {"Depth to top of small sphere ? ", "1.69822"},
+                                        {"Diameter of large sphere ? ", "0.6375"},
+                                        {"Depth to top of large sphere ? ", "0.9297"},
+                                        {"Diameter of sphere 3 ? ", "0.675"},
+                                        {"Depth to top of sphere 3 ? ", "0.16278"}};
+    for (const auto& [prompt, reply] : kReadings) session.answer(prompt, reply);
+    ASSERT_TRUE(session.shows("Bore W1 (line 2): included angle 2.8690 deg"));
+    ASSERT_TRUE(session.shows("Bore id [W2] ? "));
+    EXPECT_EQ(read_file(path), "id,d1,h1,d2,h2,d3,h3\nW1,0.600,1.69822,0.6375,0.9297,0.675,0.16278\n");
+    session.type("\x04");
+    EXPECT_EQ(session.finish().status, 0);
+  }
+  Session two({"--session", path});
+  const auto refused = two.finish();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find(": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"), std::string::npos)
+      << refused.out;
+  const auto batch = testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(json_lines(batch.out).at(0)["form"]["n"], 3);
+}
+
 // A new or empty file gets the header; a session's file is appended to
 // after its last row, whose id the first default follows; any other file
 // is refused before the first prompt and left as it was.
