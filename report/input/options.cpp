@@ -28,7 +28,7 @@ const char* const kHelp =
     "D1 and H1 are the small sphere's diameter and the depth to its top, D2 and\n"
     "H2 the large sphere's. A third sphere and more (D3 H3 ...), in any order,\n"
     "measure the form of the wall too: the cone is fitted through every centre.\n"
-    "Without them taper-report asks for each, with a default for the first two\n"
+    "Without them taper-report asks for each, with a default when there are two\n"
     "spheres; an empty reply keeps it, and the report marks it as not measured.\n"
     "A reply must be a whole decimal number; from a pipe or a file, the input\n"
     "must hold all of them.\n"
