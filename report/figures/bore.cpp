@@ -15,16 +15,6 @@ namespace {
 // How far below 1 a fitted sine may fall by rounding alone.
 constexpr double kSineRounding = 1e-9;
 
-// The first sphere of the smallest diameter and the first of the largest.
-std::pair<std::size_t, std::size_t> extremes(std::span<const Sphere> spheres) {
-  std::size_t small = 0, large = 0;
-  for (std::size_t k = 1; k < spheres.size(); ++k) {
-    if (spheres[k].d < spheres[small].d) small = k;
-    if (spheres[k].d > spheres[large].d) large = k;
-  }
-  return {small, large};
-}
-
 // Why the correlations give no covariance for n readings of a kind, or
 // nullptr.
 const char* invalid_correlation(const Criteria& c, std::size_t n) {
@@ -57,7 +47,7 @@ void figure_fitted(Bore& bore, const Context& context) {
     report.failure = "no cone fits the readings (the sine of the half angle is 1 or more)";
     return;
   }
-  const auto [small, large] = extremes(spheres);
+  const auto [small, large] = smallest_and_largest(spheres);
   const ReadingUncertainty u{c.u_depth, c.u_diameter, c.r_depth, c.r_diameter};
   bore.sphere_forms.resize(spheres.size());
   bore.form = bore_form(spheres, fit, u, bore.sphere_forms);
@@ -111,29 +101,26 @@ void warn_of_far_spheres(Bore& bore, const Context& context) {
 }  // namespace
 
 Bore figure(const Row& row, const Context& context) {
+  Bore bore{};
+  bore.row = row;
   if (row.spheres.size() < 3) {
-    Bore bore{};
-    bore.row = row;
     bore.measurement = measure(row.readings);
     bore.report = describe(row.readings, bore.measurement, context.unit);
     if (bore.report.failure == nullptr) {
       bore.appraisal = appraise(bore.measurement, bore.report, context.unit, context.criteria);
-      bore.identification = identify(bore.report, context.unit);
-      bore.warnings = warnings_of(bore.report, bore.identification, context.unit);
     }
-    return bore;
+  } else {
+    // The bore keeps its own spheres: the row's are the source's.
+    bore.spheres.assign(row.spheres.begin(), row.spheres.end());
+    bore.sphere_texts.assign(row.sphere_texts.begin(), row.sphere_texts.end());
+    bore.row.spheres = {};
+    bore.row.sphere_texts = {};
+    figure_fitted(bore, context);
   }
-  Bore bore{};
-  bore.row = row;
-  bore.spheres.assign(row.spheres.begin(), row.spheres.end());
-  bore.sphere_texts.assign(row.sphere_texts.begin(), row.sphere_texts.end());
-  bore.row.spheres = {};
-  bore.row.sphere_texts = {};
-  figure_fitted(bore, context);
   if (bore.report.failure == nullptr) {
     bore.identification = identify(bore.report, context.unit);
     bore.warnings = warnings_of(bore.report, bore.identification, context.unit);
-    warn_of_far_spheres(bore, context);
+    if (!bore.spheres.empty()) warn_of_far_spheres(bore, context);
   }
   return bore;
 }

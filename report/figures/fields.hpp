@@ -93,6 +93,20 @@ inline double U_angle_change(const Bore& bore, const Context& context) {
   return context.criteria.coverage * bore.form.u_angle_change_arcsec;
 }
 
+// The form's figures after its count of spheres, the same in CSV and JSON:
+// none of two spheres, and no change of angle, nor its U or shape, of fewer
+// than three diameters.
+template <typename Visitor>
+void write_form_figures(const Bore& bore, const Context& context, Visitor& write) {
+  const bool measured = !bore.spheres.empty();
+  const double change = bore.form.angle_change_arcsec, U = U_angle_change(bore, context);
+  const char* shape = measured ? form_shape(change, U) : nullptr;
+  measured ? write.number("straightness", bore.form.straightness) : write.none("straightness");
+  shape != nullptr ? write.number("angle_change_arcsec", change) : write.none("angle_change_arcsec");
+  shape != nullptr ? write.number("U_angle_change_arcsec", U) : write.none("U_angle_change_arcsec");
+  shape != nullptr ? write.text("shape", shape) : write.none("shape");
+}
+
 // What makes a row traceable, after its figures (so that the columns of
 // the figures keep their places): the readings as entered, which of them
 // were not entered, and who measured what, when.

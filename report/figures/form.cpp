@@ -95,6 +95,15 @@ double pair_half_angle(std::span<const Sphere> spheres, const Place& a, const Pl
 
 }  // namespace
 
+std::pair<std::size_t, std::size_t> smallest_and_largest(std::span<const Sphere> spheres) {
+  std::size_t small = 0, large = 0;
+  for (std::size_t k = 1; k < spheres.size(); ++k) {
+    if (spheres[k].d < spheres[small].d) small = k;
+    if (spheres[k].d > spheres[large].d) large = k;
+  }
+  return {small, large};
+}
+
 ConeFit fit_cone(std::span<const Sphere> spheres) {
   ConeFit fit{0, 0, 0, nullptr};
   const Means m = means_of(spheres);

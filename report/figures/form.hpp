@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 
 namespace taper {
 
@@ -14,6 +15,9 @@ struct Sphere {
   double d;
   double h;
 };
+
+// The first sphere of the smallest diameter and the first of the largest.
+std::pair<std::size_t, std::size_t> smallest_and_largest(std::span<const Sphere> spheres);
 
 // The centre depths c = h + d/2 fitted as c = A + B r against the radii;
 // the sine of the half angle is -1/B (for two spheres, exactly the

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "report/escape.hpp"
@@ -49,11 +50,7 @@ void RowSpheres::put(Row& row) const {
   if (spheres_.size() > 2) {
     row.spheres = spheres_;
     row.sphere_texts = texts_;
-    large = 0;
-    for (std::size_t k = 1; k < spheres_.size(); ++k) {
-      if (spheres_[k].d < spheres_[small].d) small = k;
-      if (spheres_[k].d > spheres_[large].d) large = k;
-    }
+    std::tie(small, large) = smallest_and_largest(spheres_);
   }
   row.readings = {spheres_[small].d, spheres_[small].h, spheres_[large].d, spheres_[large].h};
   row.texts = {texts_[2 * small], texts_[2 * small + 1], texts_[2 * large], texts_[2 * large + 1]};
@@ -146,7 +143,7 @@ class PromptSource final : public Source {
     // A form measured from a default would be none: of three spheres or
     // more every reading is typed.
     const bool has_default = count_ == 2 && k < 2;
-    const double fallback = has_default ? unit_.defaults.*kPrompts[bit].reading : 0;
+    const double fallback = has_default ? unit_.defaults.*kDefaultReadings[bit] : 0;
     const std::string shown = has_default ? shortest(fallback) : "";
     const std::string text = has_default ? name + " [" + shown + "] ? " : name + " ? ";
     std::string line, refused;
@@ -317,7 +314,8 @@ std::string other_dialect(const CsvReader& record, const Dialect& given, const L
 
 // Every row of a CSV file: id,d1,h1,d2,h2 or d1,h1,d2,h2, two more fields
 // for each further sphere (with --spheres id,h1,h2... or h1,h2...), where
-// the first line may be a header that names the fields. A file without a row is refused. Before it waits for more input
+// the first line may be a header that names the fields. A file without a
+// row is refused. Before it waits for more input
 // the reader flushes standard output, so that what is reported of the rows
 // read so far reaches its reader first.
 class BatchSource final : public Source {

@@ -19,25 +19,17 @@
 
 namespace taper {
 
-// The four readings in the order they are asked and written.
-struct Prompt {
-  const char* name;
-  double SphereReadings::*reading;
-  bool diameter;
-};
-inline constexpr Prompt kPrompts[] = {
-    {"Diameter of small sphere", &SphereReadings::small_diameter, true},
-    {"Depth to top of small sphere", &SphereReadings::small_depth, false},
-    {"Diameter of large sphere", &SphereReadings::large_diameter, true},
-    {"Depth to top of large sphere", &SphereReadings::large_depth, false},
-};
+// The unit's default of each of two spheres' readings, in the order they
+// are asked: the small sphere's diameter and depth, the large one's.
+inline constexpr double SphereReadings::*kDefaultReadings[4] = {
+    &SphereReadings::small_diameter, &SphereReadings::small_depth, &SphereReadings::large_diameter,
+    &SphereReadings::large_depth};
 
 // Why a text is not a reading of its kind, or empty when it is one.
 std::string refusal(const Reading& reading, std::string_view text, bool diameter);
 
 // Which readings a row holds: each sphere's diameter and depth, or with
 // --spheres the depths alone, the diameters given once for the whole run.
-// A session's rows are of two spheres.
 struct Layout {
   std::span<const double> spheres;  // in the readings' order; empty when each row holds its own
   std::span<const std::string_view> sphere_texts;  // as given
@@ -45,27 +37,6 @@ struct Layout {
   explicit Layout(const Options& options) : spheres(options.spheres), sphere_texts(options.sphere_texts) {}
   // The readings of a row of n spheres.
   std::size_t readings(std::size_t n) const { return spheres.empty() ? 2 * n : n; }
-  // Of two spheres:
-  std::size_t count() const { return spheres.empty() ? 4 : 2; }
-  // The row's reading i in the order of kPrompts and kReadingNames.
-  std::size_t index(std::size_t i) const { return spheres.empty() ? i : 2 * i + 1; }
-  // The prompt of the row's reading i: what it is and where it goes.
-  const Prompt& prompt(std::size_t i) const { return kPrompts[index(i)]; }
-  // `readings` with the diameters given once put in.
-  SphereReadings with_spheres(SphereReadings readings) const {
-    if (!spheres.empty()) {
-      readings.small_diameter = spheres[0];
-      readings.large_diameter = spheres[1];
-    }
-    return readings;
-  }
-  // The texts of the diameters given once, as given, among a row's.
-  void put_sphere_texts(std::array<std::string_view, 4>& texts) const {
-    if (!sphere_texts.empty()) {
-      texts[0] = sphere_texts[0];
-      texts[2] = sphere_texts[1];
-    }
-  }
 };
 
 // A row's spheres as they are read, reading by reading in the order given,

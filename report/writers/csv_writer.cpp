@@ -50,20 +50,9 @@ struct CsvFields {
     text("nearest", list[0].standard->name);
     number("nearest_difference_arcsec", list[0].included_angle_difference * 3600);
   }
-  // Two spheres measure no form: its fields are empty.
   void form(const Bore& bore, const Context& context) {
     number("n_spheres", static_cast<double>(bore.sphere_count()));
-    if (bore.spheres.empty()) {
-      for (std::size_t i = 1; i < std::size(kFormFieldNames); ++i) none(kFormFieldNames[i]);
-      return;
-    }
-    // Fewer than three diameters measure no change of angle.
-    const double change = bore.form.angle_change_arcsec, U = U_angle_change(bore, context);
-    const char* shape = form_shape(change, U);
-    number("straightness", bore.form.straightness);
-    shape != nullptr ? number("angle_change_arcsec", change) : none("angle_change_arcsec");
-    shape != nullptr ? number("U_angle_change_arcsec", U) : none("U_angle_change_arcsec");
-    shape != nullptr ? text("shape", shape) : none("shape");
+    write_form_figures(bore, context, *this);
   }
 };
 

@@ -90,14 +90,7 @@ struct JsonFields {
     key("form");
     out += '{';
     number("n", static_cast<double>(bore.sphere_count()));
-    // Two spheres measure no form, fewer than three diameters no change.
-    const bool measured = !bore.spheres.empty();
-    const double change = bore.form.angle_change_arcsec, U = U_angle_change(bore, context);
-    const char* shape = measured ? form_shape(change, U) : nullptr;
-    measured ? number("straightness", bore.form.straightness) : none("straightness");
-    shape != nullptr ? number("angle_change_arcsec", change) : none("angle_change_arcsec");
-    shape != nullptr ? number("U_angle_change_arcsec", U) : none("U_angle_change_arcsec");
-    shape != nullptr ? text("shape", shape) : none("shape");
+    write_form_figures(bore, context, *this);
     out += '}';
   }
 };

@@ -92,11 +92,7 @@ int gauge_side(const SectionSpan& span, double depth) {
 // 1 and 2 of two spheres.
 std::pair<std::string, std::string> named_spheres(const Bore& bore) {
   if (bore.spheres.empty()) return {"1", "2"};
-  std::size_t small = 0, large = 0;
-  for (std::size_t k = 1; k < bore.spheres.size(); ++k) {
-    if (bore.spheres[k].d < bore.spheres[small].d) small = k;
-    if (bore.spheres[k].d > bore.spheres[large].d) large = k;
-  }
+  const auto [small, large] = smallest_and_largest(bore.spheres);
   return {std::to_string(small + 1), std::to_string(large + 1)};
 }
 
@@ -304,19 +300,11 @@ void draw_spheres(std::string& out, const SectionGeometry& g, std::span<const Se
 // Of three spheres or more, those between the smallest and the largest,
 // each at its own centre and contact circle on the fitted cone.
 void draw_other_spheres(std::string& out, const SectionGeometry& g, const Bore& bore) {
-  const SphereReadings& in = bore.row.readings;
-  bool small_drawn = false, large_drawn = false;
+  if (bore.spheres.empty()) return;
+  const auto [small, large] = smallest_and_largest(bore.spheres);
   for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
+    if (k == small || k == large) continue;  // drawn and named already
     const Sphere& sphere = bore.spheres[k];
-    // The smallest and the largest are drawn and named already.
-    if (!small_drawn && sphere.d == in.small_diameter && sphere.h == in.small_depth) {
-      small_drawn = true;
-      continue;
-    }
-    if (!large_drawn && sphere.d == in.large_diameter && sphere.h == in.large_depth) {
-      large_drawn = true;
-      continue;
-    }
     const std::string name = std::to_string(k + 1);
     const SectionSphere s[1] = {{name.c_str(), sphere.d / 2, sphere.h + sphere.d / 2,
                                  bore.sphere_forms[k].contact_depth, sphere.h}};
