@@ -39,8 +39,8 @@ struct Example {
 };
 
 struct Block {
-  std::size_t line;         // of the block's first line
-  std::string skipped;      // why it is not run, or empty
+  std::size_t line;     // of the block's first line
+  std::string skipped;  // why it is not run, or empty
   std::vector<std::string> lines;
 };
 
@@ -94,9 +94,13 @@ std::vector<Block> markdown_blocks(const std::vector<std::string>& page) {
 // A line of roff as it reads: the escapes that the examples use, and no
 // other (an escape the test does not know fails it, rather than be misread).
 bool unescape_roff(const std::string& line, std::string& text) {
-  static const struct { std::string_view escape, text; } kEscapes[] = {
-      {"\\e", "\\"},          {"\\-", "-"},
-      {"\\&", ""},            {"\\(+-", "\xc2\xb1"},  // plus-minus
+  static const struct {
+    std::string_view escape, text;
+  } kEscapes[] = {
+      {"\\e", "\\"},          // backslash
+      {"\\-", "-"},           // minus, as a hyphen
+      {"\\&", ""},            // zero-width
+      {"\\(+-", "\xc2\xb1"},  // plus-minus
       {"\\(*D", "\xce\x94"},  // capital delta
       {"\\(*a", "\xce\xb1"},  // small alpha
       {"\\(mc", "\xc2\xb5"},  // micro sign
@@ -137,8 +141,7 @@ bool man_blocks(const std::string& name, const std::vector<std::string>& page, s
     for (++i; i < page.size() && page[i] != ".EE"; ++i) {
       std::string text;
       if (page[i].starts_with('.') || !unescape_roff(page[i], text)) {
-        std::fprintf(stderr, "%s:%zu: cannot read this line of an example: %s\n", name.c_str(), i + 1,
-                     page[i].c_str());
+        std::fprintf(stderr, "%s:%zu: cannot read this line of an example: %s\n", name.c_str(), i + 1, page[i].c_str());
         return false;
       }
       block.lines.push_back(text);
@@ -210,8 +213,8 @@ Ran run(const std::string& command, int previous, const std::string& dir) {
   return ran;
 }
 
-bool same_lines(const std::vector<std::string>& a, std::size_t from, const std::vector<std::string>& b,
-                std::size_t at, std::size_t count) {
+bool same_lines(const std::vector<std::string>& a, std::size_t from, const std::vector<std::string>& b, std::size_t at,
+                std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (a[from + i] != b[at + i]) return false;
   }
@@ -269,8 +272,8 @@ struct Count {
 // the source tree's files and folders and the example batches of docs/ (as
 // links), since the pages name some of them; `taken` gets the line of each
 // command, run or skipped.
-void check_page(const std::string& name, const std::vector<Block>& blocks, const std::string& source,
-                Count& count, std::vector<std::size_t>& taken) {
+void check_page(const std::string& name, const std::vector<Block>& blocks, const std::string& source, Count& count,
+                std::vector<std::size_t>& taken) {
   char folder[] = "/tmp/docs-examples-XXXXXX";
   if (::mkdtemp(folder) == nullptr) std::exit(2);
   const std::string links = "ln -s '" + source + "'/* '" + source + "'/docs/*.csv '" + folder + "'";

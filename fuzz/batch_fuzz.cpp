@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     end = err.find('\n', start);
     if (end == std::string_view::npos) std::abort();
     const std::string_view line = err.substr(start, end - start);
-    const std::size_t digits = line.starts_with(warning_at) ? line.find_first_not_of("0123456789", warning_at.size()) : 0;
+    const std::size_t digits =
+        line.starts_with(warning_at) ? line.find_first_not_of("0123456789", warning_at.size()) : 0;
     const bool warning = digits != std::string_view::npos && digits > warning_at.size() &&
                          line.substr(digits).starts_with(": warning: ");
     warnings += warning;

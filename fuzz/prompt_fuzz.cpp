@@ -13,8 +13,8 @@ struct Kind {
   const char* spec;
   std::size_t width;
 };
-const Kind kKinds[] = {{"c", 1}, {"s", 40}, {"hd", 1}, {"hu", 1}, {"d in", 2},
-                       {"u", 2}, {"%8ld", 4}, {"lu", 4}, {"e", 4}, {"lf mm", 8}};
+const Kind kKinds[] = {{"c", 1}, {"s", 40},   {"hd", 1}, {"hu", 1}, {"d in", 2},
+                       {"u", 2}, {"%8ld", 4}, {"lu", 4}, {"e", 4},  {"lf mm", 8}};
 constexpr std::size_t kGuard = 32;
 constexpr std::size_t kVariable = 40;  // the largest variable: a text
 }  // namespace
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned char* variable = memory + kGuard;
   if (kind.width == kVariable) std::memcpy(variable, "current", sizeof "current");
   const void* line_end = std::memchr(data, '\n', size);
-  const long first_line = line_end == nullptr ? static_cast<long>(size)
-                                              : static_cast<const std::uint8_t*>(line_end) - data + 1;
+  const long first_line =
+      line_end == nullptr ? static_cast<long>(size) : static_cast<const std::uint8_t*>(line_end) - data + 1;
 
   SwappedStreams streams(data, size);
   valueio::vin("Reply", variable, kind.spec, def, "in");

@@ -11,8 +11,7 @@
 
 class SwappedStreams {
  public:
-  SwappedStreams(const std::uint8_t* data, std::size_t size)
-      : in_(stdin), out_(stdout), err_(stderr) {
+  SwappedStreams(const std::uint8_t* data, std::size_t size) : in_(stdin), out_(stdout), err_(stderr) {
     // An empty memory stream is refused: an empty input is /dev/null.
     stdin = size == 0 ? std::fopen("/dev/null", "r") : fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     stdout = open_memstream(&out_text_, &out_size_);

@@ -48,28 +48,27 @@ struct Item {
   std::array<std::size_t, 4> text_at{}, text_size{};
   std::size_t sphere_at = 0, spheres = 0;            // of three or more, in the chunk's spheres
   std::size_t sphere_text_at = 0, sphere_texts = 0;  // and their texts, in its sphere_texts
-  std::size_t bore = 0;                  // in the chunk's bores
-  std::size_t out_at = 0, out_size = 0;  // its row as written ahead, in the chunk's text
-  bool grouped = false;                  // as it was written
+  std::size_t bore = 0;                              // in the chunk's bores
+  std::size_t out_at = 0, out_size = 0;              // its row as written ahead, in the chunk's text
+  bool grouped = false;                              // as it was written
 };
 
 struct Chunk {
   std::vector<Item> items;
-  std::string arena;  // the ids and the readings' texts
-  std::vector<Sphere> spheres;                                  // the rows' of three spheres or more
+  std::string arena;                                           // the ids and the readings' texts
+  std::vector<Sphere> spheres;                                 // the rows' of three spheres or more
   std::vector<std::pair<std::size_t, std::size_t>> sphere_at;  // their texts in the arena
-  std::vector<std::string_view> sphere_texts;                   // the same, once the chunk is read
+  std::vector<std::string_view> sphere_texts;                  // the same, once the chunk is read
   std::vector<Bore> bores;
-  std::string text;     // the rows written ahead
-  bool flush = false;   // the reader waited for input after it: what it holds is sent on at once
+  std::string text;    // the rows written ahead
+  bool flush = false;  // the reader waited for input after it: what it holds is sent on at once
   bool figured = false;
   std::size_t input = 0;  // bytes of input
 };
 
 class AheadSource final : public Source {
  public:
-  AheadSource(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run, std::optional<Format> format,
-              bool hold)
+  AheadSource(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run, std::optional<Format> format, bool hold)
       : batch_(std::move(batch)),
         context_(run.context),
         run_{context_, run.batch, batch_->name(), run.record, run.details},
@@ -330,15 +329,15 @@ class AheadSource final : public Source {
   std::thread reader_;
   std::vector<std::thread> workers_;
   std::unique_ptr<Chunk> filling_;  // the reader's
-  std::string last_id_;       // the reader's: of the last row
+  std::string last_id_;             // the reader's: of the last row
 
   std::mutex mutex_;
-  std::condition_variable room_;     // for the reader: a chunk fewer is held
-  std::condition_variable work_;     // for the workers: a chunk to figure
-  std::condition_variable figured_;  // for the run: a chunk figured
+  std::condition_variable room_;               // for the reader: a chunk fewer is held
+  std::condition_variable work_;               // for the workers: a chunk to figure
+  std::condition_variable figured_;            // for the run: a chunk figured
   std::vector<std::unique_ptr<Chunk>> spare_;  // chunks the run is done with
-  std::deque<std::unique_ptr<Chunk>> ready_;  // in the input's order, figured or not
-  std::deque<Chunk*> todo_;                   // not yet taken by a worker
+  std::deque<std::unique_ptr<Chunk>> ready_;   // in the input's order, figured or not
+  std::deque<Chunk*> todo_;                    // not yet taken by a worker
   // Set under the lock, so that no wait misses it; on a line of its own,
   // which the others' locking leaves alone.
   struct alignas(64) Flag {

@@ -54,7 +54,8 @@ std::string dialect_advice(char given_delimiter, bool given_decimal_comma, char 
                          : "readings have a decimal point: leave out --decimal-comma";
   }
   std::string advice = "fields are separated by " + separator(delimiter) + ": use --delimiter=" + option(delimiter);
-  if (decimal_comma != given_decimal_comma) advice += decimal_comma ? " and --decimal-comma" : " without --decimal-comma";
+  if (decimal_comma != given_decimal_comma)
+    advice += decimal_comma ? " and --decimal-comma" : " without --decimal-comma";
   return advice;
 }
 

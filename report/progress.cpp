@@ -56,10 +56,7 @@ double steady_seconds() {
 }
 
 Progress::Progress(bool enabled, std::uint64_t size, int fd, std::function<double()> clock)
-    : fd_(fd),
-      enabled_(enabled && ::isatty(fd) == 1),
-      clock_(std::move(clock)),
-      line_(enabled_ ? clock_() : 0, size) {}
+    : fd_(fd), enabled_(enabled && ::isatty(fd) == 1), clock_(std::move(clock)), line_(enabled_ ? clock_() : 0, size) {}
 
 void Progress::update(std::uint64_t rows, std::uint64_t refused, std::uint64_t consumed) {
   if (!enabled_ || ++calls_ % 256 != 0) return;

@@ -48,8 +48,7 @@ double steady_seconds();
 // is the hot path.
 class Progress {
  public:
-  Progress(bool enabled, std::uint64_t size, int fd = STDERR_FILENO,
-           std::function<double()> clock = steady_seconds);
+  Progress(bool enabled, std::uint64_t size, int fd = STDERR_FILENO, std::function<double()> clock = steady_seconds);
   ~Progress() { clear(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;

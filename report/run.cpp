@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "report/ended_ids.hpp"
-#include "report/jobs.hpp"
 #include "report/input/options.hpp"
 #include "report/input/sources.hpp"
+#include "report/jobs.hpp"
 #include "report/messages.hpp"
 #include "report/output_file.hpp"
 #include "report/progress.hpp"
@@ -331,8 +331,8 @@ int report(const Options& options) {
   if (const unsigned jobs = jobs_for(options); jobs > 1 && source->batch() && !source->interactive()) {
     const bool rows_alone = options.format == Format::csv || options.format == Format::json;
     const bool hold = holds_rows(context, *source);
-    source = figure_ahead(std::move(source), jobs, run, rows_alone ? std::optional(options.format) : std::nullopt,
-                          hold);
+    source =
+        figure_ahead(std::move(source), jobs, run, rows_alone ? std::optional(options.format) : std::nullopt, hold);
   }
   std::vector<Output> outputs;
   outputs.push_back({make_writer(options.format, run), nullptr, {}});

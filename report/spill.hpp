@@ -48,9 +48,9 @@ class Spill {
   void fail(const char* what);
 
   std::FILE* file_ = nullptr;
-  bool tried_ = false;      // a file was asked for
-  bool reading_ = false;    // rewound: no more appends
-  std::string memory_;      // where no file could be made
+  bool tried_ = false;    // a file was asked for
+  bool reading_ = false;  // rewound: no more appends
+  std::string memory_;    // where no file could be made
   std::size_t size_ = 0, taken_ = 0;
   std::string failure_;
 };

@@ -29,8 +29,8 @@ Measurement measure(const SphereReadings& in) {
   // Both centre depths and their difference are formed in extended precision
   // and rounded once, as are the difference of the radii and its quotient:
   // plain doubles change the fourth decimal of some results.
-  m.centre_distance = static_cast<double>((extended(in.small_depth) + extended(r)) -
-                                          (extended(in.large_depth) + extended(big_r)));
+  m.centre_distance =
+      static_cast<double>((extended(in.small_depth) + extended(r)) - (extended(in.large_depth) + extended(big_r)));
   if (m.centre_distance == 0) {
     m.failure = "the two sphere centres lie at the same depth";
     return m;

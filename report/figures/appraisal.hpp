@@ -36,9 +36,9 @@ const char* verdict_name(Verdict verdict);
 
 struct Judgement {
   Verdict verdict = Verdict::none;
-  bool upper = false;   // in doubt: the limit that the uncertainty straddles is the upper one
-  double limit = 0;     // in doubt: that limit, seconds of arc
-  double shrink = 0;    // in doubt: how far U would have to shrink to decide, seconds of arc
+  bool upper = false;            // in doubt: the limit that the uncertainty straddles is the upper one
+  double limit = 0;              // in doubt: that limit, seconds of arc
+  double shrink = 0;             // in doubt: how far U would have to shrink to decide, seconds of arc
   const char* reason = nullptr;  // does not conform whatever the deviation: why
 };
 

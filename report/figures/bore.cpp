@@ -164,8 +164,9 @@ std::string correlation_refusal(const Criteria& c, std::size_t spheres) {
   for (const auto& kind : kinds) {
     if (valid_correlation(kind.r, spheres)) continue;
     char text[200];
-    std::snprintf(text, sizeof text, "%s=%g is no valid correlation between the %s of %zu spheres: it must be at least %g",
-                  kind.option, kind.r, kind.readings, spheres, -1 / static_cast<double>(spheres - 1));
+    std::snprintf(text, sizeof text,
+                  "%s=%g is no valid correlation between the %s of %zu spheres: it must be at least %g", kind.option,
+                  kind.r, kind.readings, spheres, -1 / static_cast<double>(spheres - 1));
     return text;
   }
   return "";
@@ -198,9 +199,7 @@ void Group::clear() {
   widens_ = false;
 }
 
-double Group::s_included_angle() const {
-  return n_ > 1 ? std::sqrt(squares_ / static_cast<double>(n_ - 1)) * 3600 : 0;
-}
+double Group::s_included_angle() const { return n_ > 1 ? std::sqrt(squares_ / static_cast<double>(n_ - 1)) * 3600 : 0; }
 
 double Group::U_included_angle(const Context& context) const {
   // What repeating does not reduce, the mean u of one reading, and the

@@ -38,7 +38,7 @@ struct RecordHeader {
 struct Context {
   const Unit& unit;
   const Criteria& criteria;
-  const Study* study = nullptr;  // a type-1 study: every row is a reading of one master
+  const Study* study = nullptr;          // a type-1 study: every row is a reading of one master
   const RecordHeader* record = nullptr;  // nullptr: nobody, nothing, no date or instrument given
 };
 
@@ -173,7 +173,7 @@ class Group {
   std::string id_;
   std::size_t n_ = 0;
   std::array<Figure, kMaxFigures> figures_{};  // every field of a row, in its order
-  Bore first_{};  // the first row, summed when a second joins (its texts are not kept)
+  Bore first_{};                               // the first row, summed when a second joins (its texts are not kept)
   std::size_t count_ = 0;
   friend struct FieldMeans;
   double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does

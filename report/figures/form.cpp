@@ -12,8 +12,8 @@ namespace {
 constexpr double kArcSeconds = 648000 / 3.14159265358979323846;
 
 struct Means {
-  double r, c;    // the mean radius and centre depth
-  double srr;     // sum of (r - mean r)^2
+  double r, c;  // the mean radius and centre depth
+  double srr;   // sum of (r - mean r)^2
 };
 
 Means means_of(std::span<const Sphere> spheres) {
@@ -120,9 +120,7 @@ ConeFit fit_cone(std::span<const Sphere> spheres) {
   return fit;
 }
 
-bool valid_correlation(double r, std::size_t n) {
-  return r <= 1 && (n < 2 || r >= -1 / static_cast<double>(n - 1));
-}
+bool valid_correlation(double r, std::size_t n) { return r <= 1 && (n < 2 || r >= -1 / static_cast<double>(n - 1)); }
 
 FittedVariance fitted_variance(std::span<const Sphere> spheres, const ReadingUncertainty& u) {
   const ConeFit fit = fit_cone(spheres);

@@ -24,7 +24,7 @@ std::pair<std::size_t, std::size_t> smallest_and_largest(std::span<const Sphere>
 // two-sphere formula).
 struct ConeFit {
   double A, B;
-  double sine;  // the sine of the half angle, signed as the two-sphere ratio
+  double sine;          // the sine of the half angle, signed as the two-sphere ratio
   const char* failure;  // why no cone was fitted, or nullptr
 };
 ConeFit fit_cone(std::span<const Sphere> spheres);
@@ -61,7 +61,7 @@ struct SphereForm {
   double wall_deviation;  // residual tan(alpha), signed as s: positive where the bore is wider than the cone
 };
 struct Form {
-  double straightness;         // max(e s) - min(e s), normal to the wall
+  double straightness;  // max(e s) - min(e s), normal to the wall
   // The two largest diameters' included angle minus the two smallest', and
   // its standard uncertainty; NaN with fewer than three diameters.
   double angle_change_arcsec;

@@ -5,16 +5,16 @@
 #ifndef REPORT_FIGURES_GEOMETRY_HPP
 #define REPORT_FIGURES_GEOMETRY_HPP
 
-#include "taper/measurement.hpp"
 #include "report/figures/standard_tapers.hpp"
+#include "taper/measurement.hpp"
 
 namespace taper {
 
 // The unit of the four readings, and of every length in the report.
 struct Unit {
-  const char* name;  // "in" or "mm"
-  double step;       // the resolution step for which the sensitivities are given
-  bool inch;         // a taper per foot exists only for inch readings
+  const char* name;         // "in" or "mm"
+  double step;              // the resolution step for which the sensitivities are given
+  bool inch;                // a taper per foot exists only for inch readings
   SphereReadings defaults;  // one bore, in this unit
   const char* ratio_unit;   // of the ratios in taper's result lines
 };
@@ -42,22 +42,22 @@ inline constexpr char kWidensWarning[] =
 // Figures of taper are magnitudes: a bore that widens going in (the large
 // sphere deeper, a negative ratio) is described by the taper it has.
 struct Report {
-  bool widens;             // the large sphere lies deeper
-  double per_unit;         // taper on diameter, 2 tan(half angle)
-  double per_foot;         // 12 times that: inches per foot for inch inputs
-  double one_in;           // x of 1:x; infinite for a parallel bore
-  double included_angle;   // degrees, a magnitude
-  int degrees;             // the included angle in degrees,
-  int minutes;             //   minutes
-  double seconds;          //   and seconds, to a tenth
-  double face_diameter;    // the bore's diameter at depth 0
-  double contact_depth_small;  // the depth of the circle along which each
-  double contact_depth_large;  //   sphere touches the wall
+  bool widens;                          // the large sphere lies deeper
+  double per_unit;                      // taper on diameter, 2 tan(half angle)
+  double per_foot;                      // 12 times that: inches per foot for inch inputs
+  double one_in;                        // x of 1:x; infinite for a parallel bore
+  double included_angle;                // degrees, a magnitude
+  int degrees;                          // the included angle in degrees,
+  int minutes;                          //   minutes
+  double seconds;                       //   and seconds, to a tenth
+  double face_diameter;                 // the bore's diameter at depth 0
+  double contact_depth_small;           // the depth of the circle along which each
+  double contact_depth_large;           //   sphere touches the wall
   NearStandard nearest[kNearestCount];  // by taper per foot, nearest first
-  bool near_match;          // the nearest lies within kNearDegrees
-  double depth_seconds;     // half-angle change, in seconds of arc, for one step in one depth
-  double diameter_seconds;  // and in one sphere diameter
-  const char* failure;      // why there is no report, or nullptr
+  bool near_match;                      // the nearest lies within kNearDegrees
+  double depth_seconds;                 // half-angle change, in seconds of arc, for one step in one depth
+  double diameter_seconds;              // and in one sphere diameter
+  const char* failure;                  // why there is no report, or nullptr
 };
 
 // Describes a measurement with a finite result in readings of `unit`. A

@@ -107,7 +107,8 @@ std::size_t edits_between(std::string_view a, std::string_view b) {
 // The fewest edits from the key to the standard's name or to one of its aliases.
 std::size_t edits_to(std::string_view key, const StandardTaper& standard) {
   std::size_t fewest = edits_between(key, match_key(standard.name));
-  for (const std::string_view alias : aliases_of(standard)) fewest = std::min(fewest, edits_between(key, match_key(alias)));
+  for (const std::string_view alias : aliases_of(standard))
+    fewest = std::min(fewest, edits_between(key, match_key(alias)));
   return fewest;
 }
 

@@ -11,11 +11,11 @@ namespace taper {
 
 struct StandardTaper {
   const char* name;
-  double per_foot;        // change of diameter per foot of length, in inches
-  double gauge_diameter;  // the diameter at the gauge line, in inches (millimetres when `metric`); 0 where none
-                          // is published
-  bool size_only;         // a size of a standard listed already: the same taper, so never "nearest"
-  bool metric = false;    // the gauge diameter is given in millimetres
+  double per_foot;           // change of diameter per foot of length, in inches
+  double gauge_diameter;     // the diameter at the gauge line, in inches (millimetres when `metric`); 0 where none
+                             // is published
+  bool size_only;            // a size of a standard listed already: the same taper, so never "nearest"
+  bool metric = false;       // the gauge diameter is given in millimetres
   const char* aliases = "";  // the other names a shop writes, separated by ", "
 };
 

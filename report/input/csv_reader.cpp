@@ -28,8 +28,7 @@ bool CsvReader::refill() {
   // A pipe may give the first bytes one by one: while they may begin a
   // byte-order mark, read on until it can be told from text.
   static constexpr char kMark[] = "\xef\xbb\xbf";
-  while (start && got > 0 && filled < 3 && std::memcmp(buffer_, kMark, filled) == 0 &&
-         (got = read_at(filled)) > 0) {
+  while (start && got > 0 && filled < 3 && std::memcmp(buffer_, kMark, filled) == 0 && (got = read_at(filled)) > 0) {
     filled += static_cast<std::size_t>(got);
   }
   if (got < 0) failure_ = errno;

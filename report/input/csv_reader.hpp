@@ -2,11 +2,11 @@
 #ifndef REPORT_INPUT_CSV_READER_HPP
 #define REPORT_INPUT_CSV_READER_HPP
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +41,11 @@ class CsvReader {
   // Reads a text held in memory, which must outlive the reader: a line
   // read again with another delimiter.
   CsvReader(std::string_view text, char delimiter)
-      : fd_(-1), output_(nullptr), delimiter_(delimiter), read_(text.size()), next_(text.data()),
+      : fd_(-1),
+        output_(nullptr),
+        delimiter_(delimiter),
+        read_(text.size()),
+        next_(text.data()),
         end_(text.data() + text.size()) {}
 
   // In place of the flush before the reader waits for more input: `hook`,
@@ -76,7 +80,7 @@ class CsvReader {
   }
   bool refill();
   ssize_t read_at(std::size_t at);  // one read into buffer_ + at, again after EINTR
-  bool at_line_end(int c);  // consumes the LF of a CR LF
+  bool at_line_end(int c);          // consumes the LF of a CR LF
   void skip_line();
   // A record on one line wholly in the buffer, without a quote, split at
   // once after its first byte was taken; false where it is not one.
@@ -89,14 +93,14 @@ class CsvReader {
   std::FILE* output_;
   std::function<bool(int)> hook_;
   char delimiter_;
-  int failure_ = 0;  // errno of a read that failed, or 0
+  int failure_ = 0;         // errno of a read that failed, or 0
   std::uint64_t read_ = 0;  // bytes read from the file
   char buffer_[64 * 1024];
   const char* next_ = buffer_;
   const char* end_ = buffer_;
   std::size_t line_ = 1;  // the physical line being read
   std::size_t record_line_ = 0;
-  std::string text_;                // the fields, each ended by a NUL
+  std::string text_;                 // the fields, each ended by a NUL
   std::vector<std::size_t> starts_;  // where each field begins in text_
   bool any_quoted_ = false;
 };

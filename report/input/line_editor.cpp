@@ -27,12 +27,12 @@ LineEditor::LineEditor(std::FILE* prompts) {
   using_history();
   // The keys a user of other line editors expects: Home and End, Delete,
   // Ctrl-U back to the start of the line, Ctrl-W the word before the cursor.
-  for (const char* binding : {"bind ^[[H ed-move-to-beg", "bind ^[[F ed-move-to-end", "bind ^[[1~ ed-move-to-beg",
-                              "bind ^[[4~ ed-move-to-end", "bind ^[OH ed-move-to-beg", "bind ^[OF ed-move-to-end",
-                              "bind ^[[3~ ed-delete-next-char", "bind ^U vi-kill-line-prev",
-                              "bind ^W ed-delete-prev-word",
-                              // A reading completes no file name: Tab is a blank.
-                              "bind ^I ed-insert"}) {
+  for (const char* binding :
+       {"bind ^[[H ed-move-to-beg", "bind ^[[F ed-move-to-end", "bind ^[[1~ ed-move-to-beg",
+        "bind ^[[4~ ed-move-to-end", "bind ^[OH ed-move-to-beg", "bind ^[OF ed-move-to-end",
+        "bind ^[[3~ ed-delete-next-char", "bind ^U vi-kill-line-prev", "bind ^W ed-delete-prev-word",
+        // A reading completes no file name: Tab is a blank.
+        "bind ^I ed-insert"}) {
     rl_parse_and_bind(binding);
   }
 }

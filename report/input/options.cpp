@@ -2,8 +2,8 @@
 
 #include <getopt.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,8 +217,7 @@ constexpr Choice<char> kDelimiters[] = {{",", ','}, {";", ';'}, {"tab", '\t'}};
 // The value named `text`, or an error that lists the names: "invalid WHAT
 // 'x' (choose a, b or c)".
 template <typename T>
-bool choose(const char* what, std::string_view text, std::span<const Choice<T>> choices, T& value,
-            std::string& error) {
+bool choose(const char* what, std::string_view text, std::span<const Choice<T>> choices, T& value, std::string& error) {
   std::string names;
   for (std::size_t i = 0; i < choices.size(); ++i) {
     if (text == choices[i].name) {
@@ -470,26 +469,65 @@ std::string refused(char** argv, bool is_long) {
 // One option that getopt_long returned; false with an error.
 bool take(int c, const char* value, char** argv, Options& o, Given& given, std::string& error) {
   switch (c) {
-    case kUDepth: given.u_depth = value; return true;
-    case kUDiameter: given.u_diameter = value; return true;
-    case kRDepth: given.r_depth = value; return true;
-    case kRDiameter: given.r_diameter = value; return true;
-    case kCoverage: given.coverage = value; return true;
-    case kStandard: given.standard = value; return true;
-    case kTolerance: given.tolerance = value; return true;
-    case kListStandards: given.list_standards = true; return true;
-    case kListToleranceGrades: given.list_tolerance_grades = true; return true;
-    case kConeLength: given.cone_length = value; return true;
-    case kReference: given.reference = value; return true;
-    case kStudyShare: given.share = value; return true;
-    case kStudySpread: given.spread = value; return true;
-    case kSummary: o.summary = value; return true;
-    case kStudy: return choose<bool>("study", value, kStudies, o.type1, error);
-    case 'h': given.help = true; return true;
-    case 'V': given.version = true; return true;
-    case kSvg: o.svg = value; return true;
-    case kNoEdit: o.no_edit = true; return true;
-    case 'q': o.quiet = true; return true;
+    case kUDepth:
+      given.u_depth = value;
+      return true;
+    case kUDiameter:
+      given.u_diameter = value;
+      return true;
+    case kRDepth:
+      given.r_depth = value;
+      return true;
+    case kRDiameter:
+      given.r_diameter = value;
+      return true;
+    case kCoverage:
+      given.coverage = value;
+      return true;
+    case kStandard:
+      given.standard = value;
+      return true;
+    case kTolerance:
+      given.tolerance = value;
+      return true;
+    case kListStandards:
+      given.list_standards = true;
+      return true;
+    case kListToleranceGrades:
+      given.list_tolerance_grades = true;
+      return true;
+    case kConeLength:
+      given.cone_length = value;
+      return true;
+    case kReference:
+      given.reference = value;
+      return true;
+    case kStudyShare:
+      given.share = value;
+      return true;
+    case kStudySpread:
+      given.spread = value;
+      return true;
+    case kSummary:
+      o.summary = value;
+      return true;
+    case kStudy:
+      return choose<bool>("study", value, kStudies, o.type1, error);
+    case 'h':
+      given.help = true;
+      return true;
+    case 'V':
+      given.version = true;
+      return true;
+    case kSvg:
+      o.svg = value;
+      return true;
+    case kNoEdit:
+      o.no_edit = true;
+      return true;
+    case 'q':
+      o.quiet = true;
+      return true;
     case kJobs: {
       char* end = nullptr;
       errno = 0;
@@ -501,20 +539,47 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
       o.jobs = static_cast<unsigned>(jobs);
       return true;
     }
-    case 'o': o.output = value; return true;
-    case 'b': o.batch = value; return true;
-    case kOperator: o.record.operator_name = value; return true;
-    case kPart: o.record.part = value; return true;
-    case kCustomer: o.record.customer = value; return true;
-    case kOrder: o.record.order = value; return true;
-    case kDrawing: o.record.drawing = value; return true;
-    case kSpheresId: o.record.spheres_id = value; return true;
-    case kGaugeId: o.record.gauge_id = value; return true;
-    case kDetails: return choose<Details>("--details", value, kDetailChoices, o.details, error);
-    case kSpheres: given.spheres = value; return true;
-    case kSpheresCount: given.spheres_count = value; return true;
-    case kSession: o.session = value; return true;
-    case kDecimalComma: o.decimal_comma = true; return true;
+    case 'o':
+      o.output = value;
+      return true;
+    case 'b':
+      o.batch = value;
+      return true;
+    case kOperator:
+      o.record.operator_name = value;
+      return true;
+    case kPart:
+      o.record.part = value;
+      return true;
+    case kCustomer:
+      o.record.customer = value;
+      return true;
+    case kOrder:
+      o.record.order = value;
+      return true;
+    case kDrawing:
+      o.record.drawing = value;
+      return true;
+    case kSpheresId:
+      o.record.spheres_id = value;
+      return true;
+    case kGaugeId:
+      o.record.gauge_id = value;
+      return true;
+    case kDetails:
+      return choose<Details>("--details", value, kDetailChoices, o.details, error);
+    case kSpheres:
+      given.spheres = value;
+      return true;
+    case kSpheresCount:
+      given.spheres_count = value;
+      return true;
+    case kSession:
+      o.session = value;
+      return true;
+    case kDecimalComma:
+      o.decimal_comma = true;
+      return true;
     case kDelimiter:
       given.delimiter = true;
       if (choose<char>("--delimiter", value, kDelimiters, o.delimiter, error)) return true;
@@ -531,7 +596,8 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
     case 'f':
       given.format = true;
       return choose<Format>("format", value, kFormats, o.format, error);
-    case 'u': return choose<const Unit*>("unit", value, kUnits, o.unit, error);
+    case 'u':
+      return choose<const Unit*>("unit", value, kUnits, o.unit, error);
     case ':':
       error = "option " + quoted(refused(argv, std::strncmp(argv[optind - 1], "--", 2) == 0)) + " requires an argument";
       return false;
@@ -701,8 +767,8 @@ bool check_operands(const Options& o, std::string& error) {
 // and output; a delimiter and a decimal comma describe a batch file.
 bool check_input(const Options& o, const Given& given, std::string& error) {
   if (o.session != nullptr) {
-    const char* other = o.batch != nullptr ? "--batch"
-                        : given.format     ? "--format"
+    const char* other = o.batch != nullptr    ? "--batch"
+                        : given.format        ? "--format"
                         : o.output != nullptr ? "--output"
                         : o.svg != nullptr    ? "--svg"
                                               : nullptr;
@@ -756,10 +822,10 @@ ParsedOptions parse_options(int argc, char** argv) {
   if (!check_operands(o, parsed.error)) return parsed;
   // Where the count of spheres is known before the readings, so is whether
   // the correlations fit it.
-  const std::size_t spheres = !o.spheres.empty()     ? o.spheres.size()
-                              : !o.readings.empty()  ? o.readings.size() / 2
-                              : o.batch == nullptr   ? o.spheres_count
-                                                     : 0;
+  const std::size_t spheres = !o.spheres.empty()    ? o.spheres.size()
+                              : !o.readings.empty() ? o.readings.size() / 2
+                              : o.batch == nullptr  ? o.spheres_count
+                                                    : 0;
   if (spheres > 2) parsed.error = correlation_refusal(o.criteria, spheres);
   return parsed;
 }

@@ -103,9 +103,9 @@ Survey survey(int fd, std::size_t spheres) {
   const auto reader = std::make_unique<CsvReader>(fd);
   const std::string header = session_header(spheres);
   if (reader->next() != CsvReader::Status::record || !is_session_header(*reader, header)) {
-    s.fault = spheres == 2 ? "not a session's file: its first row is not " + header
-                           : "not a session's file of " + std::to_string(spheres) + " spheres: its first row is not " +
-                                 header;
+    s.fault = spheres == 2
+                  ? "not a session's file: its first row is not " + header
+                  : "not a session's file of " + std::to_string(spheres) + " spheres: its first row is not " + header;
     return s;
   }
   for (CsvReader::Status status; (status = reader->next()) != CsvReader::Status::end;) {
@@ -164,9 +164,11 @@ class SessionSource final : public Source {
 
   Step next(Row& row, std::string& why) override {
     if (!titled_) {
-      std::fprintf(prompts_, "\nTAPER-REPORT: MEASURING SESSION\n"
-                             "Each bore goes into %s as soon as it is measured.\n"
-                             "End of input (Ctrl-D) at the id ends the session.\n\n", name_.c_str());
+      std::fprintf(prompts_,
+                   "\nTAPER-REPORT: MEASURING SESSION\n"
+                   "Each bore goes into %s as soon as it is measured.\n"
+                   "End of input (Ctrl-D) at the id ends the session.\n\n",
+                   name_.c_str());
       titled_ = true;
     }
     for (;;) {
@@ -219,9 +221,8 @@ class SessionSource final : public Source {
       for (std::string line;;) {
         if (!prompter_.ask(text, recall, line)) return false;
         const Reading reading = parse_reading(line);
-        const std::string why = reading.kind == ReadingKind::empty
-                                    ? "a session keeps no defaults: type the reading"
-                                    : refusal(reading, line, diameter);
+        const std::string why = reading.kind == ReadingKind::empty ? "a session keeps no defaults: type the reading"
+                                                                   : refusal(reading, line, diameter);
         if (why.empty()) {
           texts_[i] = trim_blanks(line);
           spheres_.set(i, reading.value, texts_[i]);
@@ -259,7 +260,7 @@ class SessionSource final : public Source {
   const char* const path_;
   const std::string name_;
   const Layout layout_;
-  RowSpheres spheres_;  // this bore's, which its row points into
+  RowSpheres spheres_;       // this bore's, which its row points into
   const std::size_t count_;  // spheres a bore
   const Context context_;
   std::FILE* const prompts_;

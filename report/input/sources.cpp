@@ -60,7 +60,6 @@ namespace {
 
 constexpr std::string_view kSingleId = "1";
 
-
 // The readings given as arguments: each sphere's diameter and depth, or
 // the depths alone with --spheres.
 class ArgumentSource final : public Source {
@@ -405,7 +404,7 @@ class BatchSource final : public Source {
   const std::uint64_t size_;
   std::string line_id_;          // the id of a row that has none: its line
   std::string_view refused_id_;  // the id of the row just refused
-  bool header_allowed_ = true;  // the first row may be a header
+  bool header_allowed_ = true;   // the first row may be a header
   std::size_t rows_ = 0;         // records that are not the header, refused ones too
   bool emptiness_said_ = false;
 };
@@ -424,8 +423,8 @@ std::unique_ptr<Source> open_source(const Options& options, std::FILE* prompts) 
     cannot("open", options.batch);
     return nullptr;
   }
-  return std::make_unique<BatchSource>(fd, !from_stdin,
-                                       from_stdin ? "(standard input)" : printable(options.batch, 200), options);
+  return std::make_unique<BatchSource>(fd, !from_stdin, from_stdin ? "(standard input)" : printable(options.batch, 200),
+                                       options);
 }
 
 }  // namespace taper

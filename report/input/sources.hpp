@@ -31,7 +31,7 @@ std::string refusal(const Reading& reading, std::string_view text, bool diameter
 // Which readings a row holds: each sphere's diameter and depth, or with
 // --spheres the depths alone, the diameters given once for the whole run.
 struct Layout {
-  std::span<const double> spheres;  // in the readings' order; empty when each row holds its own
+  std::span<const double> spheres;                 // in the readings' order; empty when each row holds its own
   std::span<const std::string_view> sphere_texts;  // as given
 
   explicit Layout(const Options& options) : spheres(options.spheres), sphere_texts(options.sphere_texts) {}

@@ -52,7 +52,7 @@ TEST(Appraise, CorrelatedPairsCancel) {
       {__LINE__, -1, -1, std::sqrt(2), 0.2},
       {__LINE__, 1, 0, std::sqrt(0.8), 0},  // the depths' common error cancels
       {__LINE__, 0, 1, std::sqrt(0.2), 1},
-      {__LINE__, 1, 1, 0, NAN},             // nothing is left: no budget
+      {__LINE__, 1, 1, 0, NAN},  // nothing is left: no budget
   };
   const SphereReadings defaults{0.5, 2, 0.75, 1};
   const double u0 = appraisal_of(defaults, default_criteria(kInch)).u_half_angle;
@@ -90,8 +90,8 @@ TEST(Appraise, FixedAndVaryingPartsOfU) {
       {__LINE__, kMorse2, 0.0001, 0.00005, 0, 0},
       {__LINE__, {0.5, 2, 0.75, 1}, 0.002, 0.001, 0.6, -0.4},
       {__LINE__, {0.5, 1, 0.75, 2}, 0.001, 0.0005, -0.8, 0.9},  // a bore that widens
-      {__LINE__, kMorse2, 0.0001, 0.00005, 0, 1},                // the diameters' common error cancels
-      {__LINE__, kMorse2, 0, 0.00005, 0, 0},                     // perfect depths
+      {__LINE__, kMorse2, 0.0001, 0.00005, 0, 1},               // the diameters' common error cancels
+      {__LINE__, kMorse2, 0, 0.00005, 0, 0},                    // perfect depths
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -183,7 +183,12 @@ TEST(Appraise, StandardDeviationAndGaugeLine) {
 // not conform for that reason, and has no deviation; the readings as taken
 // conform to +-30".
 TEST(Appraise, ABoreThatWidensDoesNotConform) {
-  struct Case { int line; SphereReadings readings; bool standard, tolerance; Verdict verdict; };
+  struct Case {
+    int line;
+    SphereReadings readings;
+    bool standard, tolerance;
+    Verdict verdict;
+  };
   const SphereReadings swapped{0.600, 0.1588, 0.675, 1.6982};
   const Case kCases[] = {
       {__LINE__, swapped, false, false, Verdict::none},
@@ -258,11 +263,11 @@ TEST(Judge, EachVerdictOnBothSidesOfBothLimits) {
       {__LINE__, -8, Verdict::in_doubt, false, 2},           // inside, 2" from -10
       {__LINE__, -6, Verdict::conforms, false, 0},           // -10 <= -10 and -2 <= 0
       {__LINE__, -5, Verdict::conforms, false, 0},
-      {__LINE__, -4, Verdict::conforms, false, 0},           // 0 <= 0
-      {__LINE__, -2, Verdict::in_doubt, true, 2},            // inside, 2" from 0
-      {__LINE__, 3, Verdict::in_doubt, true, 1},             // outside by 3"
-      {__LINE__, 4, Verdict::in_doubt, true, 0},             // 0 is not above 0
-      {__LINE__, 5, Verdict::does_not_conform, false, 0},    // 1 > 0
+      {__LINE__, -4, Verdict::conforms, false, 0},         // 0 <= 0
+      {__LINE__, -2, Verdict::in_doubt, true, 2},          // inside, 2" from 0
+      {__LINE__, 3, Verdict::in_doubt, true, 1},           // outside by 3"
+      {__LINE__, 4, Verdict::in_doubt, true, 0},           // 0 is not above 0
+      {__LINE__, 5, Verdict::does_not_conform, false, 0},  // 1 > 0
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -81,12 +81,13 @@ TEST(TaperReportSpreadsheets, EachDialectReadsTheSameBores) {
   const Case kCases[] = {
       {__LINE__, "id;d1;h1;d2;h2\nA1;0,600;1,6982;0,675;0,1588\r\nA2;0,600;1,6990;0,675;0,1590\r\n",
        "--delimiter=';' --decimal-comma"},
-      {__LINE__, "id,d1,h1,d2,h2\nA1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\nA2,\"0,600\",\"1,6990\",\"0,675\",\"0,1590\"\n",
+      {__LINE__,
+       "id,d1,h1,d2,h2\nA1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\nA2,\"0,600\",\"1,6990\",\"0,675\",\"0,1590\"\n",
        "--decimal-comma"},
       {__LINE__, "id\td1\th1\td2\th2\nA1\t0.600\t1.6982\t0.675\t0.1588\nA2\t0.600\t1.6990\t0.675\t0.1590\n",
        "--delimiter=tab"},
       {__LINE__, "A1;0.600;1.6982;0.675;0.1588\nA2;0.600;1.6990;0.675;0.1590\n", "--delimiter ';'"},
-      {__LINE__, "\xef\xbb\xbf" + kPlain, ""},  // a byte-order mark before the header
+      {__LINE__, "\xef\xbb\xbf" + kPlain, ""},                                // a byte-order mark before the header
       {__LINE__, "\xef\xbb\xbf" + kPlain.substr(kPlain.find('\n') + 1), ""},  // and before the first row
   };
   // The same bores, their readings as the file writes them aside.
@@ -108,7 +109,8 @@ TEST(TaperReportSpreadsheets, EachDialectReadsTheSameBores) {
     EXPECT_EQ(figures(run.out), figures(expected.out));
     const auto lines = json_lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]["d1_text"], std::string(c.options).find("decimal-comma") != std::string::npos ? "0,600" : "0.600");
+    EXPECT_EQ(lines[0]["d1_text"],
+              std::string(c.options).find("decimal-comma") != std::string::npos ? "0,600" : "0.600");
   }
 }
 
@@ -121,10 +123,14 @@ TEST(TaperReportSpreadsheets, RefusedRowsSayWhatReadsThem) {
     std::vector<std::string> reasons;  // line: reason
   };
   const Case kCases[] = {
-      {__LINE__, "A1;0,600;1,6982;0,675;0,1588\n",
+      {__LINE__,
+       "A1;0,600;1,6982;0,675;0,1588\n",
        {"1: fields are separated by ';': use --delimiter=';' and --decimal-comma"}},
-      {__LINE__, "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n", {"1: readings have a decimal comma: use --decimal-comma"}},
-      {__LINE__, "id;d1;h1;d2;h2\nA1;0.600;1.6982;0.675;0.1588\n",
+      {__LINE__,
+       "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n",
+       {"1: readings have a decimal comma: use --decimal-comma"}},
+      {__LINE__,
+       "id;d1;h1;d2;h2\nA1;0.600;1.6982;0.675;0.1588\n",
        {"1: fields are separated by ';': use --delimiter=';'", "2: fields are separated by ';': use --delimiter=';'"}},
   };
   for (const Case& c : kCases) {
@@ -157,8 +163,8 @@ TEST(TaperReportSpreadsheets, NoRowsIsRefused) {
     for (const char* format : {"text", "csv", "json", "html"}) {
       SCOPED_TRACE(std::to_string(c.line) + " " + format);
       const std::string path = c.from_stdin ? "-" : file_of("empty.csv", c.file);
-      const auto run = run_program(TAPER_REPORT_PATH, c.from_stdin ? c.file : "",
-                                   std::string("-f ") + format + " --batch " + path);
+      const auto run =
+          run_program(TAPER_REPORT_PATH, c.from_stdin ? c.file : "", std::string("-f ") + format + " --batch " + path);
       EXPECT_EQ(run.err, "taper-report: " + (c.from_stdin ? std::string("(standard input)") : path) + ": no rows\n");
       EXPECT_EQ(run.status, 1);
       const std::string f = format;
@@ -188,13 +194,16 @@ TEST(TaperReportBatch, AnIdSeenAgainIsWarnedOnce) {
                                    "A5,0.600,1.6982,0.675,0.1588\n");  // 7: said once already
   for (const char* tolerance : {"30", "-10:0"}) {
     SCOPED_TRACE(tolerance);
-    const auto run = run_program(TAPER_REPORT_PATH, "",
-                                 std::string("-f json --standard 'Morse 2' --tolerance=") + tolerance + " --batch " + path);
+    const auto run =
+        run_program(TAPER_REPORT_PATH, "",
+                    std::string("-f json --standard 'Morse 2' --tolerance=") + tolerance + " --batch " + path);
     const bool conform = std::string(tolerance) == "30";
-    EXPECT_EQ(run.err, "taper-report: " + path + ":5: id \"A5\" was already reported at line 2; reported as another bore\n" +
-                           "taper-report: " + path + ":6: id \"A6\" was already reported at line 4; reported as another bore\n" +
-                           "taper-report: 6 rows read, 6 reported, 0 refused; bores: " +
-                           (conform ? "5 conform, 0 do not conform, 0 in doubt\n" : "0 conform, 0 do not conform, 5 in doubt\n"));
+    EXPECT_EQ(
+        run.err,
+        "taper-report: " + path + ":5: id \"A5\" was already reported at line 2; reported as another bore\n" +
+            "taper-report: " + path + ":6: id \"A6\" was already reported at line 4; reported as another bore\n" +
+            "taper-report: 6 rows read, 6 reported, 0 refused; bores: " +
+            (conform ? "5 conform, 0 do not conform, 0 in doubt\n" : "0 conform, 0 do not conform, 5 in doubt\n"));
     EXPECT_EQ(run.status, conform ? 0 : 4);
     std::vector<std::string> ids;
     for (const auto& j : json_lines(run.out)) {
@@ -203,7 +212,8 @@ TEST(TaperReportBatch, AnIdSeenAgainIsWarnedOnce) {
     EXPECT_EQ(ids, (std::vector<std::string>{"A5", "A5", "group A5", "A6", "A5", "A6", "A5"}));
   }
   // In a study of a master every row is a reading of it, whatever its id.
-  const auto study = run_program(TAPER_REPORT_PATH, "", "--study=type1 --reference=2.8614 --tolerance=30 --batch " + path);
+  const auto study =
+      run_program(TAPER_REPORT_PATH, "", "--study=type1 --reference=2.8614 --tolerance=30 --batch " + path);
   EXPECT_EQ(study.err, "");
 }
 

@@ -140,8 +140,10 @@ TEST(BatchSummary, WhatCannotBeComputedIsNull) {
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(nlohmann::json::parse(read_file(summary))["n"], 1);
   // A batch without rows is refused: no summary of it, the file as it was.
-  const auto none = run_program(TAPER_REPORT_PATH, "", "--batch - -f json --standard 'Morse 2' --tolerance 30 "
-                                                       "--summary '" + summary + "'");
+  const auto none = run_program(TAPER_REPORT_PATH, "",
+                                "--batch - -f json --standard 'Morse 2' --tolerance 30 "
+                                "--summary '" +
+                                    summary + "'");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(nlohmann::json::parse(read_file(summary))["n"], 1);
 }

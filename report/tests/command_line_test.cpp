@@ -52,7 +52,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--batch=x.csv|0.6|1.7|0.675|0.16", "readings as arguments cannot go with --batch"},
       {__LINE__, "--standard=Mores 2", "unknown standard 'Mores 2' (did you mean 'Morse 2'?)"},
       {__LINE__, "--standard=Morse 9", "unknown standard 'Morse 9' (see --list-standards)"},
-      {__LINE__, "--list-standards|--format=html", "invalid format 'html' for --list-standards (choose text, csv or json)"},
+      {__LINE__, "--list-standards|--format=html",
+       "invalid format 'html' for --list-standards (choose text, csv or json)"},
       // The first fault on the line is the one named.
       {__LINE__, "-f|xml|--unit=cm", "invalid format 'xml' (choose text, csv, json or html)"},
       // AT grades: a grade from 1 to 12, a cone length in the table's bands.
@@ -93,17 +94,23 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--study-spread=4", "--study-spread goes with --study=type1"},
       // The bench: spheres given once, a session, a spreadsheet's CSV.
       {__LINE__, "--spheres=0.6", "invalid --spheres '0.6' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
-      {__LINE__, "--spheres=0.6;0.675", "invalid --spheres '0.6;0.675' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
-      {__LINE__, "--spheres=0,0.675", "invalid --spheres '0,0.675' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
-      {__LINE__, "--spheres=0.6,", "invalid --spheres '0.6,' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
+      {__LINE__, "--spheres=0.6;0.675",
+       "invalid --spheres '0.6;0.675' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
+      {__LINE__, "--spheres=0,0.675",
+       "invalid --spheres '0,0.675' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
+      {__LINE__, "--spheres=0.6,",
+       "invalid --spheres '0.6,' (the sphere diameters D1,D2[,D3...], each greater than 0)"},
       {__LINE__, "--spheres=0.6,0.6375,0.675|1.7|0.93", "expected 3 readings (H1 H2 H3) with --spheres, not 2"},
       // Three spheres or more: their count, and a session of two.
-      {__LINE__, "0.6|1.7|0.675|0.16|0.6375", "expected 4 readings (D1 H1 D2 H2), or two more for each further sphere, not 5"},
-      {__LINE__, "--spheres-count=3|0.6|1.7|0.675|0.16", "expected 6 readings (D1 H1 D2 H2 D3 H3) with --spheres-count=3, not 4"},
+      {__LINE__, "0.6|1.7|0.675|0.16|0.6375",
+       "expected 4 readings (D1 H1 D2 H2), or two more for each further sphere, not 5"},
+      {__LINE__, "--spheres-count=3|0.6|1.7|0.675|0.16",
+       "expected 6 readings (D1 H1 D2 H2 D3 H3) with --spheres-count=3, not 4"},
       {__LINE__, "--spheres-count=1", "invalid --spheres-count '1' (a whole number of spheres from 2 to 1000)"},
       {__LINE__, "--spheres-count=3.5", "invalid --spheres-count '3.5' (a whole number of spheres from 2 to 1000)"},
       {__LINE__, "--spheres-count=x", "invalid --spheres-count 'x' (a whole number of spheres from 2 to 1000)"},
-      {__LINE__, "--spheres-count=3|-b|b.csv", "--spheres-count cannot go with --batch (each row holds its own spheres)"},
+      {__LINE__, "--spheres-count=3|-b|b.csv",
+       "--spheres-count cannot go with --batch (each row holds its own spheres)"},
       {__LINE__, "--spheres-count=3|--spheres=0.6,0.675", "--spheres names 2 diameters, not --spheres-count=3"},
       {__LINE__, "--spheres=0.6,0.675|0.6|1.7|0.675|0.16", "expected 2 readings (H1 H2) with --spheres, not 4"},
       {__LINE__, "--spheres=0.6,0.675|1.7", "expected 2 readings (H1 H2) with --spheres, not 1"},
@@ -181,8 +188,8 @@ TEST(CommandLine, AGradeAndAStudyResolved) {
 // Whom the record is for, what it was measured with, and which bores a
 // batch's record shows in full.
 TEST(CommandLine, TheRecordsFields) {
-  const ParsedOptions given = parsed(
-      "--customer=Acme|--order=PO 1|--drawing=4711 rev C|--spheres-id=SP-3|--gauge-id=DG-12|--details=none");
+  const ParsedOptions given =
+      parsed("--customer=Acme|--order=PO 1|--drawing=4711 rev C|--spheres-id=SP-3|--gauge-id=DG-12|--details=none");
   ASSERT_EQ(given.error, "");
   const RecordHeader& h = given.options.record;
   EXPECT_STREQ(h.customer, "Acme");

@@ -53,20 +53,21 @@ TEST(CsvReader, RecordsByTheLineTheyStartOn) {
   };
   const Case kCases[] = {
       {__LINE__, "a,1,2\nb,3,4\n", {"1: a|1|2", "2: b|3|4"}},
-      {__LINE__, "a,1\r\nb,2", {"1: a|1", "2: b|2"}},  // CR LF, no last line end
+      {__LINE__, "a,1\r\nb,2", {"1: a|1", "2: b|2"}},                 // CR LF, no last line end
       {__LINE__, "\n# note, with a comma\n  \na,1\n\n", {"4: a|1"}},  // blank, comment and blanks-only lines
       {__LINE__, "\"x, \"\"y\"\"\",1\n", {"1: x, \"y\"|1"}},
       {__LINE__, "\"two\nlines\",1\nb,2\n", {"1: two\nlines|1", "3: b|2"}},  // a record spans lines 1 and 2
-      {__LINE__, "\"\",,\n", {"1: ||"}},  // empty fields, quoted or not
-      {__LINE__, "\"a\" ,1\n", {"1: a|1"}},  // blanks after a closing quote
+      {__LINE__, "\"\",,\n", {"1: ||"}},                                     // empty fields, quoted or not
+      {__LINE__, "\"a\" ,1\n", {"1: a|1"}},                                  // blanks after a closing quote
       {__LINE__, "\"a\"b,1\nc,2\n", {"1: !" + std::to_string(kAfterQuote), "2: c|2"}},
       {__LINE__, "a,1\n\"open,2\nc,3\n", {"1: a|1", "2: !" + std::to_string(kUnclosed)}},
-      {__LINE__, "a\"b,1\n", {"1: a\"b|1"}},  // a quote inside a plain field is text
+      {__LINE__, "a\"b,1\n", {"1: a\"b|1"}},           // a quote inside a plain field is text
       {__LINE__, "a\rb,1\r\n \t\r\n", {"1: a\rb|1"}},  // a CR alone is text; a blanks-only line with CR LF
       {__LINE__, std::string("a\0b,1\n", 6), {std::string("1: a\0b|1", 8)}},  // a NUL is a byte like any
       {__LINE__, "#only a comment", {}},
       {__LINE__, std::string(70000, 'x') + ",1\nb,2\n", {"1: !" + std::to_string(kTooLong), "2: b|2"}},
-      {__LINE__, std::string(CsvReader::kMaxRecord, 'x') + "\nb,2\n",
+      {__LINE__,
+       std::string(CsvReader::kMaxRecord, 'x') + "\nb,2\n",
        {"1: " + std::string(CsvReader::kMaxRecord, 'x'), "2: b|2"}},  // the longest that is held
   };
   for (const Case& c : kCases) {
@@ -107,11 +108,11 @@ TEST(CsvReader, ByteOrderMarkAtTheStart) {
   const Case kCases[] = {
       {__LINE__, mark + "A1,1\n", {"1: A1|1"}},
       {__LINE__, mark, {}},
-      {__LINE__, mark + "# shift 2\nA1,1\n", {"2: A1|1"}},  // a comment line still
-      {__LINE__, mark + "\"A1\",1\n", {"1: A1|1"}},        // a quoted field still
-      {__LINE__, mark + mark + "A1,1\n", {"1: " + mark + "A1|1"}},  // one mark only
+      {__LINE__, mark + "# shift 2\nA1,1\n", {"2: A1|1"}},                         // a comment line still
+      {__LINE__, mark + "\"A1\",1\n", {"1: A1|1"}},                                // a quoted field still
+      {__LINE__, mark + mark + "A1,1\n", {"1: " + mark + "A1|1"}},                 // one mark only
       {__LINE__, "A1,1\n" + mark + "A2,2\n", {"1: A1|1", "2: " + mark + "A2|2"}},  // later it is text
-      {__LINE__, "\xef\xbbX,1\n", {"1: \xef\xbbX|1"}},  // the mark's beginning alone is text
+      {__LINE__, "\xef\xbbX,1\n", {"1: \xef\xbbX|1"}},                             // the mark's beginning alone is text
       {__LINE__, "\xef", {"1: \xef"}},
   };
   for (const Case& c : kCases) {
@@ -125,7 +126,9 @@ TEST(CsvReader, ByteOrderMarkFromAPipeInPieces) {
   const std::vector<std::vector<std::string>> kWrites = {
       {"\xef", "\xbb", "\xbf", "A1,1\n"},
       {"\xef\xbb\xbf", "A1,1\n"},
-      {"\xef\xbb", "\xbf" "A1,1\n"},
+      {"\xef\xbb",
+       "\xbf"
+       "A1,1\n"},
   };
   for (const auto& writes : kWrites) {
     SCOPED_TRACE(writes.size());

@@ -34,12 +34,12 @@ TEST(EndedIds, EachToldOnceWithinItsRoom) {
       {__LINE__, 'a', "B", 5, A::kept, std::nullopt},
       {__LINE__, 'a', "C", 6, A::kept, std::nullopt},
       {__LINE__, 'a', "D", 7, A::kept, std::nullopt},
-      {__LINE__, 'a', "E", 8, A::kept, std::nullopt},    // the sixth
+      {__LINE__, 'a', "E", 8, A::kept, std::nullopt},  // the sixth
       {__LINE__, 'a', "F", 9, A::full, std::nullopt},
       {__LINE__, 'a', "C", 10, A::known, std::nullopt},  // a full table still knows its ids
       {__LINE__, 's', "E", 0, A::kept, 8},
       {__LINE__, 's', "F", 0, A::kept, std::nullopt},
-      {__LINE__, 's', "a1", 0, A::kept, std::nullopt},   // letter case counts
+      {__LINE__, 's', "a1", 0, A::kept, std::nullopt},  // letter case counts
   };
   for (const Step& s : kSteps) {
     SCOPED_TRACE(s.line);

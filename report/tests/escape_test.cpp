@@ -42,9 +42,15 @@ TEST(Quoted, NoTextCanControlTheTerminal) {
       {__LINE__, {"a\0b", 3}, "'a\\x00b'"},
       {__LINE__, "\x7f", "'\\x7f'"},
       {__LINE__, "caf\xc3\xa9", "'caf\xc3\xa9'"},  // UTF-8 stays as it is
-      {__LINE__, "\xc2\x9b" "2J", "'\\xc2\\x9b2J'"},  // a C1 control (CSI) in UTF-8
-      {__LINE__, "\x9b" "2J", "'\\x9b2J'"},           // the same byte alone, not UTF-8
-      {__LINE__, "\xe2\x82", "'\\xe2\\x82'"},         // a cut sequence
+      {__LINE__,
+       "\xc2\x9b"
+       "2J",
+       "'\\xc2\\x9b2J'"},  // a C1 control (CSI) in UTF-8
+      {__LINE__,
+       "\x9b"
+       "2J",
+       "'\\x9b2J'"},                           // the same byte alone, not UTF-8
+      {__LINE__, "\xe2\x82", "'\\xe2\\x82'"},  // a cut sequence
       {__LINE__, std::string_view("0123456789012345678901234567890123456789012345678901234567890123"),
        "'012345678901234567890123456789012345678901234567890123456789...'"},
   };

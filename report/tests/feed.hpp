@@ -15,8 +15,7 @@ namespace taper::testing {
 
 // A bore as a source would give it: each reading entered as its shortest
 // text, which lives as long as the test program.
-inline Bore bore_of(std::string_view id, const SphereReadings& readings, const Context& context,
-                    std::size_t line = 0) {
+inline Bore bore_of(std::string_view id, const SphereReadings& readings, const Context& context, std::size_t line = 0) {
   static std::deque<std::string> texts;
   Row row{id, line, readings};
   const double values[4] = {readings.small_diameter, readings.small_depth, readings.large_diameter,

@@ -28,9 +28,9 @@ TEST(Describe, KnownBores) {
     const char* nearest;
   };
   const Case kCases[] = {
-      {__LINE__, {0.5, 2.0, 0.75, 1.0}, 8.2132, 3.4641, 3.464, 1.1547, "Steep taper 7:24"},  // the defaults
+      {__LINE__, {0.5, 2.0, 0.75, 1.0}, 8.2132, 3.4641, 3.464, 1.1547, "Steep taper 7:24"},   // the defaults
       {__LINE__, {0.600, 1.6982, 0.675, 0.1588}, 1.4307, 0.5994, 20.019, 0.7000, "Morse 2"},  // mouth 0.700
-      {__LINE__, {32, 76, 40, -8}, 2.8660, 1.2015, 9.987, 41.2516, "HSK (1:10)"},  // the large sphere proud
+      {__LINE__, {32, 76, 40, -8}, 2.8660, 1.2015, 9.987, 41.2516, "HSK (1:10)"},             // the large sphere proud
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

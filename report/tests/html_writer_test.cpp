@@ -4,11 +4,11 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
-#include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -42,7 +42,7 @@ std::vector<std::string> find(const std::string& page, const char* xpath) {
     return found;
   }
   std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> context(xmlXPathNewContext(doc.get()),
-                                                                          xmlXPathFreeContext);
+                                                                           xmlXPathFreeContext);
   xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar*>("h"),
                      reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xhtml"));
   std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
@@ -81,11 +81,29 @@ TEST(HtmlRecord, HoldsTheFiguresOfTheCsvReport) {
   EXPECT_EQ(html.status, 4);  // in doubt
   const std::vector<std::string> values = find(html.out, "//h:data/@value");
   const std::map<std::string, std::string> fields = csv_row(csv.out);
-  for (const char* key : {"d1", "h1", "d2", "h2", "half_angle_deg", "included_angle_deg", "ratio", "taper_per_unit",
-                          "one_in", "taper_per_foot", "face_diameter", "contact_depth_small", "contact_depth_large",
-                          "depth_sensitivity_arcsec", "diameter_sensitivity_arcsec", "u_half_angle_arcsec",
-                          "U_included_angle_arcsec", "budget_depths", "budget_diameters", "U_taper_per_unit",
-                          "standard_included_angle_deg", "deviation_arcsec", "gauge_line_depth",
+  for (const char* key : {"d1",
+                          "h1",
+                          "d2",
+                          "h2",
+                          "half_angle_deg",
+                          "included_angle_deg",
+                          "ratio",
+                          "taper_per_unit",
+                          "one_in",
+                          "taper_per_foot",
+                          "face_diameter",
+                          "contact_depth_small",
+                          "contact_depth_large",
+                          "depth_sensitivity_arcsec",
+                          "diameter_sensitivity_arcsec",
+                          "u_half_angle_arcsec",
+                          "U_included_angle_arcsec",
+                          "budget_depths",
+                          "budget_diameters",
+                          "U_taper_per_unit",
+                          "standard_included_angle_deg",
+                          "deviation_arcsec",
+                          "gauge_line_depth",
                           "identified_gauge_line_depth"}) {
     ASSERT_TRUE(fields.count(key)) << key;
     EXPECT_NE(std::find(values.begin(), values.end(), fields.at(key)), values.end()) << key << " " << fields.at(key);
@@ -100,9 +118,10 @@ TEST(HtmlRecord, HoldsTheFiguresOfTheCsvReport) {
 }
 
 TEST(HtmlRecord, UsersTextStaysText) {
-  const auto html = run_program(TAPER_REPORT_PATH, "A <b>&amp;\",0.6,1.6982,0.675,0.1588\n",
-                                "-f html --batch - --date 2026-12-22 --operator '" + std::string("<i>O'\"'\"'Neil</i> & co") +
-                                    "' --part \"" + "<script>alert('x')</script> & co" + "\"");
+  const auto html =
+      run_program(TAPER_REPORT_PATH, "A <b>&amp;\",0.6,1.6982,0.675,0.1588\n",
+                  "-f html --batch - --date 2026-12-22 --operator '" + std::string("<i>O'\"'\"'Neil</i> & co") +
+                      "' --part \"" + "<script>alert('x')</script> & co" + "\"");
   ASSERT_EQ(html.status, 0) << html.err;
   EXPECT_TRUE(find(html.out, "//h:script").empty());
   EXPECT_TRUE(find(html.out, "//h:i").empty());
@@ -125,23 +144,22 @@ TEST(HtmlRecord, TheSameBytesForTheSameDate) {
   const auto text = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=soon " TAPER_REPORT_PATH " " + kMorse2);
   EXPECT_EQ(text.status, 0) << text.err;
   const auto bad_date = run_program(TAPER_REPORT_PATH, "", "--date 22/12/2026 " + args);
-  EXPECT_EQ(bad_date.err,
-            "taper-report: invalid --date '22/12/2026' (ISO 8601, such as 2026-12-22T14:05:00Z)\n" +
-                std::string("Try 'taper-report --help' for more information.\n"));
+  EXPECT_EQ(bad_date.err, "taper-report: invalid --date '22/12/2026' (ISO 8601, such as 2026-12-22T14:05:00Z)\n" +
+                              std::string("Try 'taper-report --help' for more information.\n"));
 }
 
 TEST(HtmlRecord, BatchSummaryNamesRefusedRows) {
   const std::string path = ::testing::TempDir() + "record-" + std::to_string(::getpid()) + ".html";
-  const auto run = run_program(TAPER_REPORT_PATH,
-                               "A,0.600,1.6982,0.675,0.1588\nB,0.6,x,0.675,0.16\nC,0.600,1.6990,0.675,0.1590\n",
-                               "--batch - -f html --date 2026-12-22 --output '" + path + "' " + kHold);
+  const auto run =
+      run_program(TAPER_REPORT_PATH, "A,0.600,1.6982,0.675,0.1588\nB,0.6,x,0.675,0.16\nC,0.600,1.6990,0.675,0.1590\n",
+                  "--batch - -f html --date 2026-12-22 --output '" + path + "' " + kHold);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");  // the record went into its file
   std::ifstream file(path);
   const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_EQ(find(page, "//h:ul[@class='refused']/h:li"), std::vector<std::string>{"Line 2, id B: 'x' is not a number"});
   EXPECT_EQ(find(page, "//h:section[@class='bore']").size(), 2u);  // a block for each bore reported
-  EXPECT_EQ(find(page, "//*[local-name()='svg']").size(), 3u);                     // the run chart and two sections
+  EXPECT_EQ(find(page, "//*[local-name()='svg']").size(), 3u);     // the run chart and two sections
 }
 
 // An id of any length is written whole into the record and the drawings,
@@ -152,9 +170,9 @@ TEST(HtmlRecord, LongIdsKeepEveryPageWellFormed) {
     SCOPED_TRACE(length);
     const std::string id(length, 'A');
     const std::string row = id + ",0.6,1.6982,0.675,0.1588\n";
-    const auto batch = run_program(TAPER_REPORT_PATH, row + row,
-                                   "-f html --date 2026-01-01 --batch - --standard 'Morse 2' --details all --svg '" +
-                                       drawing + "'");
+    const auto batch =
+        run_program(TAPER_REPORT_PATH, row + row,
+                    "-f html --date 2026-01-01 --batch - --standard 'Morse 2' --details all --svg '" + drawing + "'");
     EXPECT_EQ(batch.status, 0) << batch.err;
     const std::vector<std::string> ids = find(batch.out, "//h:table[@class='bores']/h:tbody/h:tr/h:td[1]");
     ASSERT_EQ(ids.size(), 1u);  // one line for the bore: its two rows are a group
@@ -164,8 +182,10 @@ TEST(HtmlRecord, LongIdsKeepEveryPageWellFormed) {
     EXPECT_FALSE(find(svg, "/*").empty()) << "the run chart";
     // The bore's section names it whole.
     const std::vector<std::string> texts = find(batch.out, "//*[local-name()='svg']/*[local-name()='text'][2]");
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Bore " + id + ". Readings in in; drawn 1 in = 200 user units. "
-                                                     "taper-report " TAPER_VERSION),
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "Bore " + id +
+                             ". Readings in in; drawn 1 in = 200 user units. "
+                             "taper-report " TAPER_VERSION),
               1);
   }
   std::remove(drawing.c_str());
@@ -232,8 +252,8 @@ const char kBatch[] =
     "A2,0.600,1.7080,0.675,0.1588\n"  // lines 3 to 5: a group that does not conform
     "A2,0.600,1.7081,0.675,0.1588\n"
     "A2,0.600,1.7079,0.675,0.1588\n"
-    "B9,0.600,1.69x2,0.675,0.1588\n"  // line 6: refused, with its id
-    "0.600,1.6982,0.675\n"            // line 7: refused, without one
+    "B9,0.600,1.69x2,0.675,0.1588\n"   // line 6: refused, with its id
+    "0.600,1.6982,0.675\n"             // line 7: refused, without one
     "A3,0.600,1.6950,0.675,0.1588\n";  // line 8: in doubt
 const std::string kHeld = " --batch - -f html --date 2026-12-22 --standard 'Morse 2' --tolerance 30";
 
@@ -244,7 +264,8 @@ TEST(HtmlRecord, BatchSummaryFirstThenOneLinePerBore) {
   const auto run = run_program(TAPER_REPORT_PATH, kBatch, kHeld);
   EXPECT_EQ(run.status, 1);  // rows refused
   const std::string& page = run.out;
-  EXPECT_EQ(find(page, "//h:section[@class='incomplete']/h:h2"), std::vector<std::string>{"INCOMPLETE: 2 rows refused"});
+  EXPECT_EQ(find(page, "//h:section[@class='incomplete']/h:h2"),
+            std::vector<std::string>{"INCOMPLETE: 2 rows refused"});
   EXPECT_EQ(find(page, "//h:ul[@class='refused']/h:li"),
             (std::vector<std::string>{"Line 6, id B9: '1.69x2' is not a number",
                                       "Line 7: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3"}));
@@ -255,9 +276,12 @@ TEST(HtmlRecord, BatchSummaryFirstThenOneLinePerBore) {
   EXPECT_EQ(column(2), (std::vector<std::string>{"2", "3\u20135", "8"}));
   EXPECT_EQ(column(3), (std::vector<std::string>{"1", "3", "1"}));
   EXPECT_EQ(column(7), (std::vector<std::string>{"conforms", "does not conform", "in doubt"}));
-  const std::size_t at[] = {page.find("<section class=\"incomplete\">"), page.find("<section class=\"summary\">"),
-                            page.find("<svg"), page.find("<table class=\"bores\">"),
-                            page.find("<section class=\"details\">"), page.find("<footer class=\"signatures\">")};
+  const std::size_t at[] = {page.find("<section class=\"incomplete\">"),
+                            page.find("<section class=\"summary\">"),
+                            page.find("<svg"),
+                            page.find("<table class=\"bores\">"),
+                            page.find("<section class=\"details\">"),
+                            page.find("<footer class=\"signatures\">")};
   for (std::size_t i = 1; i < std::size(at); ++i) {
     EXPECT_LT(at[i - 1], at[i]) << i;
     EXPECT_NE(at[i], std::string::npos) << i;
@@ -273,7 +297,8 @@ TEST(HtmlRecord, DetailsChooseTheBoresShownInFull) {
   } kCases[] = {
       {__LINE__, "", {"Group A2: 3 readings of one bore (lines 3\u20135)", "Bore A3 (line 8)"}},  // failing
       {__LINE__, " --details failing", {"Group A2: 3 readings of one bore (lines 3\u20135)", "Bore A3 (line 8)"}},
-      {__LINE__, " --details all",
+      {__LINE__,
+       " --details all",
        {"Bore A1 (line 2)", "Group A2: 3 readings of one bore (lines 3\u20135)", "Bore A3 (line 8)"}},
       {__LINE__, " --details none", {}},
   };
@@ -323,16 +348,19 @@ TEST(HtmlRecord, HeaderFieldsAndSignatures) {
     std::string args;
     std::vector<std::string> names;
   } kCases[] = {
-      {__LINE__, all + kMorse2,
+      {__LINE__,
+       all + kMorse2,
        {"Customer", "Order", "Part", "Drawing", "Operator", "Date", "Spheres", "Depth gauge", "Unit", "Tool"}},
       {__LINE__, kMorse2, {"Date", "Unit", "Tool"}},
       {__LINE__, kHold + kMorse2, {"Date", "Unit", "Standard", "Tolerance", "Tool"}},
-      {__LINE__, all + "--batch -", {"Customer", "Order", "Part", "Drawing", "Operator", "Date", "Spheres",
-                                     "Depth gauge", "Unit", "Tool"}},
+      {__LINE__,
+       all + "--batch -",
+       {"Customer", "Order", "Part", "Drawing", "Operator", "Date", "Spheres", "Depth gauge", "Unit", "Tool"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    const auto run = run_program(TAPER_REPORT_PATH, "A1,0.600,1.6982,0.675,0.1588\n", "-f html --date 2026-12-22 " + c.args);
+    const auto run =
+        run_program(TAPER_REPORT_PATH, "A1,0.600,1.6982,0.675,0.1588\n", "-f html --date 2026-12-22 " + c.args);
     EXPECT_EQ(find(run.out, "//h:dl[@class='header']/h:dt"), c.names);
     EXPECT_EQ(find(run.out, "//h:footer[@class='signatures']/h:p"),
               (std::vector<std::string>{"Measured by", "Checked by", "Date"}));
@@ -363,7 +391,8 @@ TEST(HtmlRecord, LengthsWithTheDecimalsOfTheUnitsStep) {
     const auto csv = run_program(TAPER_REPORT_PATH, "", "-f csv" + c.args);
     const std::string row = "//h:tr[h:th='Diameter at depth 0']/h:td";
     EXPECT_EQ(find(html.out, row.c_str()), std::vector<std::string>{c.face});
-    EXPECT_EQ(find(html.out, (row + "/h:data/@value").c_str()), std::vector<std::string>{csv_row(csv.out)["face_diameter"]});
+    EXPECT_EQ(find(html.out, (row + "/h:data/@value").c_str()),
+              std::vector<std::string>{csv_row(csv.out)["face_diameter"]});
   }
 }
 
@@ -428,8 +457,8 @@ std::string rows_file(int n) {
   return path;
 }
 
-const std::vector<std::string> kRecordOfAll = {"--batch", "-", "-f", "html", "--standard", "Morse 2",
-                                               "--tolerance", "30", "--details", "all", "-q"};
+const std::vector<std::string> kRecordOfAll = {"--batch",     "-",  "-f",        "html", "--standard", "Morse 2",
+                                               "--tolerance", "30", "--details", "all",  "-q"};
 
 // The record of a batch takes the memory of one bore, however long the
 // batch: its lines, blocks and chart wait in temporary files.
@@ -459,7 +488,8 @@ TEST(HtmlRecord, ALostTemporaryFileFailsTheRun) {
   const std::string rows = rows_file(500);
   const Limited run = run_limited(rows, kRecordOfAll, 64 * 1024);
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.starts_with("taper-report: temporary file: write: File too large\n")) << run.err;  // then the counts
+  EXPECT_TRUE(run.err.starts_with("taper-report: temporary file: write: File too large\n"))
+      << run.err;  // then the counts
   std::remove(rows.c_str());
 }
 

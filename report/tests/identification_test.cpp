@@ -42,21 +42,26 @@ const StandardTaper& standard(const char* name) {
 // A socket of each size, its gauge line at the stated depth (the face
 // that much wider or, above the face, narrower), is that size.
 TEST(Identify, EachSizeByItsAngleAndDiameter) {
-  struct Case { int line; const char* size; const Unit& unit; double gauge_line_depth; };
+  struct Case {
+    int line;
+    const char* size;
+    const Unit& unit;
+    double gauge_line_depth;
+  };
   const Case kCases[] = {
       {__LINE__, "Morse 0", kInch, 0},
       {__LINE__, "Morse 1", kInch, 0},
       {__LINE__, "Morse 2", kInch, 0},
       {__LINE__, "Morse 3", kInch, 0.25},
       {__LINE__, "Morse 4", kInch, 0},
-      {__LINE__, "Morse 4-1/2", kInch, 0},  // Jarno 12 is 1.500 across too: the nearer angle wins
-      {__LINE__, "Morse 5", kInch, 0},      // 0.002 in from Jarno 14
-      {__LINE__, "Morse 6", kInch, -0.05},  // 0.006 in from Jarno 20
-      {__LINE__, "Morse 7", kInch, 0},      // Metric 80 lies within 10% too
+      {__LINE__, "Morse 4-1/2", kInch, 0},    // Jarno 12 is 1.500 across too: the nearer angle wins
+      {__LINE__, "Morse 5", kInch, 0},        // 0.002 in from Jarno 14
+      {__LINE__, "Morse 6", kInch, -0.05},    // 0.006 in from Jarno 20
+      {__LINE__, "Morse 7", kInch, 0},        // Metric 80 lies within 10% too
       {__LINE__, "Morse 2", kMillimetre, 0},  // 17.78 mm
       {__LINE__, "Metric 80", kMillimetre, 0},
       {__LINE__, "Metric 80", kMillimetre, 12.5},
-      {__LINE__, "Metric 80", kInch, 0},   // 3.1496 in
+      {__LINE__, "Metric 80", kInch, 0},  // 3.1496 in
       {__LINE__, "Metric 4", kMillimetre, -2},
       {__LINE__, "Jarno 6", kInch, 0.1},
       {__LINE__, "7:24 size 40", kInch, 0},
@@ -82,7 +87,11 @@ TEST(Identify, EachSizeByItsAngleAndDiameter) {
 // the measurement: a socket of the angle between them matches both by
 // angle, and its diameter tells which it is.
 TEST(Identify, Morse1AndMorse2ToldApartByDiameter) {
-  struct Case { int line; double face; const char* size; };
+  struct Case {
+    int line;
+    double face;
+    const char* size;
+  };
   const Case kCases[] = {
       {__LINE__, 0.475, "Morse 1"},
       {__LINE__, 0.700, "Morse 2"},
@@ -104,16 +113,20 @@ TEST(Identify, Morse1AndMorse2ToldApartByDiameter) {
 }
 
 TEST(Identify, NoSizeFits) {
-  struct Case { int line; SphereReadings readings; const Unit& unit; };
+  struct Case {
+    int line;
+    SphereReadings readings;
+    const Unit& unit;
+  };
   const double steep = 3.5;  // 7:24 on diameter per foot
   const Case kCases[] = {
-      {__LINE__, socket(steep, 1.75 * 1.11), kInch},  // 11% wider than size 40, far from 50
-      {__LINE__, socket(steep, 1.75 * 0.89), kInch},  // 11% narrower, far from 30
+      {__LINE__, socket(steep, 1.75 * 1.11), kInch},                      // 11% wider than size 40, far from 50
+      {__LINE__, socket(steep, 1.75 * 0.89), kInch},                      // 11% narrower, far from 30
       {__LINE__, socket(per_foot_of_angle(16.5943 + 0.6), 1.75), kInch},  // 0.6 deg from the 7:24 angle
       {__LINE__, socket(per_foot_of_angle(16.5943 - 0.6), 1.75), kInch},
-      {__LINE__, socket(0.600, 0.1), kInch},            // below Metric 4's 0.157 and Jarno 2's 0.25
-      {__LINE__, socket(0.9251, 0.7), kInch},           // Jacobs 1: none of its sizes has a gauge diameter
-      {__LINE__, {0.5, 2, 0.5, 1}, kInch},              // parallel
+      {__LINE__, socket(0.600, 0.1), kInch},              // below Metric 4's 0.157 and Jarno 2's 0.25
+      {__LINE__, socket(0.9251, 0.7), kInch},             // Jacobs 1: none of its sizes has a gauge diameter
+      {__LINE__, {0.5, 2, 0.5, 1}, kInch},                // parallel
       {__LINE__, {0.600, 0.1588, 0.675, 1.6982}, kInch},  // widens: the Morse 2 socket's depths swapped
   };
   for (const Case& c : kCases) {
@@ -135,7 +148,11 @@ TEST(Identify, NoSizeFits) {
 // Two sizes 1.500 in across: Morse 4-1/2 (0.6240 per foot) and Jarno 12
 // (0.600): the bore's angle decides.
 TEST(Identify, EqualDiametersGoToTheNearerAngle) {
-  struct Case { int line; double per_foot; const char* size; };
+  struct Case {
+    int line;
+    double per_foot;
+    const char* size;
+  };
   const Case kCases[] = {
       {__LINE__, 0.6240, "Morse 4-1/2"},
       {__LINE__, 0.600, "Jarno 12"},
@@ -154,17 +171,28 @@ TEST(Identify, EqualDiametersGoToTheNearerAngle) {
 // warning comes only when the unit given fits nothing.
 TEST(Warnings, ReadingsThatFitOnlyInTheOtherUnit) {
   const std::string kWidens = kWidensWarning;
-  struct Case { int line; SphereReadings readings; const Unit& unit; std::vector<std::string> warnings; };
+  struct Case {
+    int line;
+    SphereReadings readings;
+    const Unit& unit;
+    std::vector<std::string> warnings;
+  };
   const SphereReadings morse2{0.600, 1.6982, 0.675, 0.1588};
   const SphereReadings metric80 = socket(0.600, 80);
   const Case kCases[] = {
-      {__LINE__, morse2, kMillimetre,
+      {__LINE__,
+       morse2,
+       kMillimetre,
        {"these readings fit Morse 2 if they are in inches (--unit in); read as millimetres they fit no standard "
         "size"}},
-      {__LINE__, metric80, kInch,
+      {__LINE__,
+       metric80,
+       kInch,
        {"these readings fit Metric 80 if they are in millimetres (--unit mm); read as inches they fit no standard "
         "size"}},
-      {__LINE__, socket(3.5, 44.45), kInch,  // 7:24 size 40 measured in millimetres
+      {__LINE__,
+       socket(3.5, 44.45),
+       kInch,  // 7:24 size 40 measured in millimetres
        {"these readings fit 7:24 size 40 if they are in millimetres (--unit mm); read as inches they fit no "
         "standard size"}},
       {__LINE__, morse2, kInch, {}},

@@ -17,8 +17,8 @@ using taper::testing::run_program;
 
 const std::string kMorse2 = " 0.600 1.6982 0.675 0.1588";
 const std::string kSwapped = " 0.600 0.1588 0.675 1.6982";  // the Morse 2 socket's depths swapped
-const std::string kMetric80 = " 70 164.5626 78 0.5126";      // a Metric 80 socket, in millimetres
-const std::string kSize40 = " -- 30 33.4549 40 -6.1935";     // a 7:24 size 40 socket, in millimetres
+const std::string kMetric80 = " 70 164.5626 78 0.5126";     // a Metric 80 socket, in millimetres
+const std::string kSize40 = " -- 30 33.4549 40 -6.1935";    // a 7:24 size 40 socket, in millimetres
 const std::string kWidens =
     "the large sphere lies deeper than the small one: a bore that widens going in; were the depths swapped?";
 const char* const kFormats[] = {"text", "csv", "json", "html"};
@@ -57,13 +57,18 @@ void expect_warning_in(const char* format, const std::string& out, const std::st
 
 // Every format names the bore, as its size or as none.
 TEST(TaperReportIdentifies, TheBoreInEveryFormat) {
-  struct Case { int line; std::string args; const char* text; const char* identified; };
+  struct Case {
+    int line;
+    std::string args;
+    const char* text;
+    const char* identified;
+  };
   const Case kCases[] = {
       {__LINE__, kMorse2, "\nIdentified as Morse 2: gauge diameter 0.7000 in at depth 0.0000 in\n", "Morse 2"},
-      {__LINE__, "--unit mm" + kMetric80,
-       "\nIdentified as Metric 80: gauge diameter 80.0000 mm at depth 0.0000 mm\n", "Metric 80"},
-      {__LINE__, "--unit mm" + kSize40,
-       "\nIdentified as 7:24 size 40: gauge diameter 44.4500 mm at depth 0.0000 mm\n", "7:24 size 40"},
+      {__LINE__, "--unit mm" + kMetric80, "\nIdentified as Metric 80: gauge diameter 80.0000 mm at depth 0.0000 mm\n",
+       "Metric 80"},
+      {__LINE__, "--unit mm" + kSize40, "\nIdentified as 7:24 size 40: gauge diameter 44.4500 mm at depth 0.0000 mm\n",
+       "7:24 size 40"},
       {__LINE__, " -- 0.5 2 0.5 1", "\nNo standard size fits: the bore's diameter at depth 0 is 0.5000 in\n", nullptr},
   };
   for (const Case& c : kCases) {
@@ -97,7 +102,11 @@ TEST(TaperReportIdentifies, TheBoreInEveryFormat) {
 // Readings in one unit given as the other are reported all the same, with
 // a warning on standard error and in every format.
 TEST(TaperReportWarns, OfReadingsInTheOtherUnit) {
-  struct Case { int line; std::string args; std::string warning; };
+  struct Case {
+    int line;
+    std::string args;
+    std::string warning;
+  };
   const Case kCases[] = {
       {__LINE__, "--unit mm" + kMorse2,
        "these readings fit Morse 2 if they are in inches (--unit in); read as millimetres they fit no standard size"},
@@ -129,7 +138,12 @@ TEST(TaperReportWarns, OfReadingsInTheOtherUnit) {
 // and held to a standard it does not conform, with that reason and no
 // deviation.
 TEST(TaperReportWarns, OfSwappedDepthsThatDoNotConform) {
-  struct Case { int line; const char* options; const char* verdict; int status; };
+  struct Case {
+    int line;
+    const char* options;
+    const char* verdict;
+    int status;
+  };
   const Case kCases[] = {
       {__LINE__, "", nullptr, 0},
       {__LINE__, "--standard 'Morse 2'", "does not conform", 3},
@@ -170,11 +184,12 @@ TEST(TaperReportWarns, OfSwappedDepthsThatDoNotConform) {
 // the rows are reported all the same, and a group with a row that widens
 // does not conform.
 TEST(TaperReportWarns, EachRowOfABatchUnderItsLine) {
-  const std::string rows = "id,d1,h1,d2,h2\n"
-                           "A1,0.600,1.6982,0.675,0.1588\n"
-                           "A2,0.600,0.1588,0.675,1.6982\n"
-                           "A2,0.600,0.1590,0.675,1.6990\n"
-                           "A3,70,164.5626,78,0.5126\n";
+  const std::string rows =
+      "id,d1,h1,d2,h2\n"
+      "A1,0.600,1.6982,0.675,0.1588\n"
+      "A2,0.600,0.1588,0.675,1.6982\n"
+      "A2,0.600,0.1590,0.675,1.6990\n"
+      "A3,70,164.5626,78,0.5126\n";
   const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - --standard MT2 --tolerance 30");
   const std::string at = "taper-report: (standard input):";
   EXPECT_EQ(run.err,
@@ -198,15 +213,29 @@ TEST(TaperReportWarns, EachRowOfABatchUnderItsLine) {
 
 // The names a shop writes give the report of the name the table spells.
 TEST(TaperReportStandardNames, AsAShopWritesThem) {
-  struct Case { int line; const char* written; const char* standard; };
+  struct Case {
+    int line;
+    const char* written;
+    const char* standard;
+  };
   const Case kCases[] = {
-      {__LINE__, "MT2", "Morse 2"},        {__LINE__, "'MT 2'", "Morse 2"},     {__LINE__, "Morse2", "Morse 2"},
-      {__LINE__, "SK40", "7:24 size 40"},  {__LINE__, "ISO40", "7:24 size 40"}, {__LINE__, "BT40", "7:24 size 40"},
-      {__LINE__, "CAT40", "7:24 size 40"}, {__LINE__, "NMTB40", "7:24 size 40"}, {__LINE__, "BT30", "7:24 size 30"},
-      {__LINE__, "SK50", "7:24 size 50"},  {__LINE__, "'Metric 80'", "Metric 80"}, {__LINE__, "ME80", "Metric 80"},
-      {__LINE__, "JT2", "Jacobs 2"},       {__LINE__, "'B&S 7'", "Brown & Sharpe 7"},
+      {__LINE__, "MT2", "Morse 2"},
+      {__LINE__, "'MT 2'", "Morse 2"},
+      {__LINE__, "Morse2", "Morse 2"},
+      {__LINE__, "SK40", "7:24 size 40"},
+      {__LINE__, "ISO40", "7:24 size 40"},
+      {__LINE__, "BT40", "7:24 size 40"},
+      {__LINE__, "CAT40", "7:24 size 40"},
+      {__LINE__, "NMTB40", "7:24 size 40"},
+      {__LINE__, "BT30", "7:24 size 30"},
+      {__LINE__, "SK50", "7:24 size 50"},
+      {__LINE__, "'Metric 80'", "Metric 80"},
+      {__LINE__, "ME80", "Metric 80"},
+      {__LINE__, "JT2", "Jacobs 2"},
+      {__LINE__, "'B&S 7'", "Brown & Sharpe 7"},
       {__LINE__, "NPT", "Pipe thread, NPT (1:16)"},
-      {__LINE__, "7:24", "Steep taper 7:24"}, {__LINE__, "1:20", "Metric, ISO 296 (1:20)"},
+      {__LINE__, "7:24", "Steep taper 7:24"},
+      {__LINE__, "1:20", "Metric, ISO 296 (1:20)"},
       {__LINE__, "1:10", "HSK (1:10)"},
   };
   for (const Case& c : kCases) {
@@ -221,7 +250,11 @@ TEST(TaperReportStandardNames, AsAShopWritesThem) {
 }
 
 TEST(TaperReportStandardNames, UnknownNamesSuggestTheNearest) {
-  struct Case { int line; const char* args; const char* what; };
+  struct Case {
+    int line;
+    const char* args;
+    const char* what;
+  };
   const Case kCases[] = {
       {__LINE__, "--standard 'Mores 2'", "unknown standard 'Mores 2' (did you mean 'Morse 2'?)"},
       {__LINE__, "--standard 'Morse 4.5'", "unknown standard 'Morse 4.5' (did you mean 'Morse 4' or 'Morse 5'?)"},
@@ -233,8 +266,7 @@ TEST(TaperReportStandardNames, UnknownNamesSuggestTheNearest) {
     SCOPED_TRACE(c.line);
     const auto run = run_program(TAPER_REPORT_PATH, "", std::string(c.args) + kMorse2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string("taper-report: ") + c.what +
-                           "\nTry 'taper-report --help' for more information.\n");
+    EXPECT_EQ(run.err, std::string("taper-report: ") + c.what + "\nTry 'taper-report --help' for more information.\n");
     EXPECT_EQ(run.status, 2);
   }
 }
@@ -263,9 +295,10 @@ TEST(TaperReportStandardNames, ListOfStandardsInEachFormat) {
   }
   ASSERT_EQ(lines.size(), table.size() + 1);
   EXPECT_EQ(lines[0], "name,taper_per_foot,included_angle_deg,one_in,gauge_diameter,unit,aliases");
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "7:24 size 40,3.5,16.594289939673747,3.4285714285714284,1.75,in,SK40; ISO40; BT40; CAT40; NMTB40"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(),
+                "7:24 size 40,3.5,16.594289939673747,3.4285714285714284,1.75,in,SK40; ISO40; BT40; CAT40; NMTB40"),
+      lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "\"Pipe thread, NPT (1:16)\",0.75,3.579821216492139,16,,in,NPT"),
             lines.end());
 

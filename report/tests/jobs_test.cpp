@@ -122,9 +122,9 @@ TEST(Jobs, FromAPipeTheSameOnAnyCount) {
   Outcome runs[2];
   for (int i = 0; i < 2; ++i) {
     // Pieces with pauses between them, so that the reader waits.
-    const std::string command = "{ head -c 70000 '" + path + "'; sleep 0.05; tail -c +70001 '" + path + "'; } | " +
-                                TAPER_REPORT_PATH + " --batch - -f csv --standard 'Morse 2' --jobs=" +
-                                (i == 0 ? "1" : "3") + " 2>'" + err + "'";
+    const std::string command =
+        "{ head -c 70000 '" + path + "'; sleep 0.05; tail -c +70001 '" + path + "'; } | " + TAPER_REPORT_PATH +
+        " --batch - -f csv --standard 'Morse 2' --jobs=" + (i == 0 ? "1" : "3") + " 2>'" + err + "'";
     FILE* p = ::popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buffer[65536];

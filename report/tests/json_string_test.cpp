@@ -23,9 +23,13 @@ TEST(JsonString, EscapedAsJsonRequires) {
       {__LINE__, "tab\tnl\ncr\r", "\"tab\\u0009nl\\u000acr\\u000d\""},
       {__LINE__, {"\0\x1f\x7f", 3}, "\"\\u0000\\u001f\x7f\""},  // DEL needs no escape
       {__LINE__, "caf\xc3\xa9 \xf0\x9f\x94\xa9", "\"caf\xc3\xa9 \xf0\x9f\x94\xa9\""},
-      {__LINE__, "\xff" "a\xc3", "\"\xef\xbf\xbd" "a\xef\xbf\xbd\""},  // not UTF-8: U+FFFD each
+      {__LINE__,
+       "\xff"
+       "a\xc3",
+       "\"\xef\xbf\xbd"
+       "a\xef\xbf\xbd\""},                                                     // not UTF-8: U+FFFD each
       {__LINE__, "\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // a surrogate is no UTF-8
-      {__LINE__, "\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},                   // nor an overlong '/'
+      {__LINE__, "\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},                  // nor an overlong '/'
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -110,7 +110,7 @@ TEST(Progress, OnlyAtATerminal) {
   };
   const Case kCases[] = {
       {__LINE__, true, terminal, master, true},
-      {__LINE__, false, terminal, master, false},            // --quiet
+      {__LINE__, false, terminal, master, false},           // --quiet
       {__LINE__, true, pipe_ends[1], pipe_ends[0], false},  // standard error into a pipe or a file
   };
   for (const Case& c : kCases) {

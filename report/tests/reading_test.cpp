@@ -27,7 +27,7 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
       {__LINE__, "6e-1", ReadingKind::number, 0.6},
       {__LINE__, "-2.5E+2", ReadingKind::number, -250},
       {__LINE__, " \t1.25\r ", ReadingKind::number, 1.25},  // blanks around, a CR from a CRLF file
-      {__LINE__, "1e-999", ReadingKind::number, 0},          // too small to hold: zero, as strtod reads it
+      {__LINE__, "1e-999", ReadingKind::number, 0},         // too small to hold: zero, as strtod reads it
       {__LINE__, "", ReadingKind::empty, 0},
       {__LINE__, "   ", ReadingKind::empty, 0},
       {__LINE__, "12abc", ReadingKind::not_number, 0},
@@ -36,7 +36,7 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
       {__LINE__, "inf", ReadingKind::not_number, 0},
       {__LINE__, "-infinity", ReadingKind::not_number, 0},
       {__LINE__, "nan", ReadingKind::not_number, 0},
-      {__LINE__, "1e999", ReadingKind::not_number, 0},  // beyond the doubles
+      {__LINE__, "1e999", ReadingKind::not_number, 0},        // beyond the doubles
       {__LINE__, "\x1b[D0.675", ReadingKind::not_number, 0},  // an arrow key typed first
       {__LINE__, "1e", ReadingKind::not_number, 0},
       {__LINE__, "1e+", ReadingKind::not_number, 0},
@@ -44,7 +44,7 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
       {__LINE__, "-", ReadingKind::not_number, 0},
       {__LINE__, "1 2", ReadingKind::not_number, 0},
       {__LINE__, "--1", ReadingKind::not_number, 0},
-      {__LINE__, {"1\0abc", 5}, ReadingKind::not_number, 0},  // nothing hides behind a NUL
+      {__LINE__, {"1\0abc", 5}, ReadingKind::not_number, 0},              // nothing hides behind a NUL
       {__LINE__, std::string_view("12345", 2), ReadingKind::number, 12},  // the text ends where its view does
   };
   for (const Case& c : kCases) {
@@ -60,10 +60,18 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
 // Whatever the number, the reading is the double that strtod reads: the
 // fast conversion and strtod round alike, near the edges of the doubles too.
 TEST(ParseReading, AsStrtodReadsIt) {
-  std::vector<std::string> texts = {"4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324",
-                                    "1.7976931348623157e308", "1.7976931348623158e308", "2.2250738585072011e-308",
-                                    "9007199254740993", "0.1000000000000000055511151231257827", "+0",
-                                    "-0", "123456789012345678901234567890e-30", "1e-400"};
+  std::vector<std::string> texts = {"4.9e-324",
+                                    "2.4703282292062328e-324",
+                                    "2.4703282292062327e-324",
+                                    "1.7976931348623157e308",
+                                    "1.7976931348623158e308",
+                                    "2.2250738585072011e-308",
+                                    "9007199254740993",
+                                    "0.1000000000000000055511151231257827",
+                                    "+0",
+                                    "-0",
+                                    "123456789012345678901234567890e-30",
+                                    "1e-400"};
   std::uint64_t state = 88172645463325252u;  // xorshift: the same texts every run
   const auto next = [&] { return state ^= state << 13, state ^= state >> 7, state ^= state << 17; };
   for (int i = 0; i < 20000; ++i) {
@@ -105,7 +113,7 @@ TEST(ParseReading, WithADecimalComma) {
       {__LINE__, ",5", true, ReadingKind::number, 0.5},
       {__LINE__, "600", true, ReadingKind::number, 600},
       {__LINE__, "", true, ReadingKind::empty, 0},
-      {__LINE__, "0.600", true, ReadingKind::not_number, 0},  // a point is no decimal separator here
+      {__LINE__, "0.600", true, ReadingKind::not_number, 0},    // a point is no decimal separator here
       {__LINE__, "1.234,5", true, ReadingKind::not_number, 0},  // nor a thousands group
       {__LINE__, "1,2,3", true, ReadingKind::not_number, 0},
       {__LINE__, "0,600", false, ReadingKind::not_number, 0},

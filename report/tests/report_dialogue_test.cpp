@@ -103,7 +103,11 @@ TEST(TaperReport, ReadsAtMostEightyColumns) {
 }
 
 TEST(TaperReport, NoConeNoReport) {
-  struct Case { int line; const char* replies; const char* err; };
+  struct Case {
+    int line;
+    const char* replies;
+    const char* err;
+  };
   const Case kCases[] = {
       {__LINE__, "0.5\n1.5\n2.5\n0\n",
        "taper-report: no cone fits the readings (the sine of the half angle is 1 or more); no taper can be "
@@ -142,7 +146,12 @@ TEST(TaperReport, WriteErrorFailsTheRun) {
 // Readings as arguments give the report that follows the prompts, byte for
 // byte, without the title and the prompts.
 TEST(TaperReportArguments, SameReportAsThePrompts) {
-  struct Case { int line; const char* args; std::string replies; const char* err; };
+  struct Case {
+    int line;
+    const char* args;
+    std::string replies;
+    const char* err;
+  };
   const Case kCases[] = {
       {__LINE__, "0.600 1.6982 0.675 0.1588", kMorse2, ""},
       {__LINE__, "0.5 2 0.75 1", "0.5\n2\n0.75\n1\n", ""},
@@ -158,7 +167,7 @@ TEST(TaperReportArguments, SameReportAsThePrompts) {
     const auto given = run_program(TAPER_REPORT_PATH, "", args);
     const std::string options = args.find("json") != std::string::npos ? "--format json"
                                 : args.find("mm") != std::string::npos ? "--unit=mm"
-                                                                        : "";
+                                                                       : "";
     const auto asked = run_program(TAPER_REPORT_PATH, c.replies, options);
     ASSERT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(given.err, c.err);
@@ -174,7 +183,11 @@ TEST(TaperReportArguments, SameReportAsThePrompts) {
 }
 
 TEST(TaperReportArguments, RefusedReadings) {
-  struct Case { int line; const char* args; const char* err; };
+  struct Case {
+    int line;
+    const char* args;
+    const char* err;
+  };
   const Case kCases[] = {
       {__LINE__, "0.6 12abc 0.675 0.1588", "taper-report: '12abc' is not a number\n"},
       {__LINE__, "0.6 1.6982 0x10 0.1588", "taper-report: '0x10' is not a number\n"},
@@ -191,7 +204,11 @@ TEST(TaperReportArguments, RefusedReadings) {
 }
 
 TEST(TaperReportArguments, UsageErrors) {
-  struct Case { int line; const char* args; const char* what; };
+  struct Case {
+    int line;
+    const char* args;
+    const char* what;
+  };
   const Case kCases[] = {
       {__LINE__, "--bogus", "unrecognized option '--bogus'"},
       {__LINE__, "-x", "unrecognized option '-x'"},
@@ -243,7 +260,12 @@ TEST(TaperReportArguments, HelpAndVersion) {
 // From a pipe or a file a reply that is not a reading ends the run at its
 // line; an empty reply still keeps the default.
 TEST(TaperReportReplies, RefusedFromAPipe) {
-  struct Case { int line; std::string replies; int prompts; const char* err; };
+  struct Case {
+    int line;
+    std::string replies;
+    int prompts;
+    const char* err;
+  };
   const Case kCases[] = {
       {__LINE__, "12abc\n", 1, "line 1: '12abc' is not a number"},
       {__LINE__, "0.6\n\n1,234\n", 3, "line 3: '1,234' is not a number"},
@@ -269,8 +291,8 @@ TEST(TaperReportReplies, RefusedFromAPipe) {
 }
 
 TEST(TaperReportReplies, WholeNumbersInAnySpelling) {
-  for (const std::string& replies : {std::string("+0.600\n 1.6982 \n.675\n1588e-4\n"),
-                                    std::string("0.600\r\n1.6982\r\n0.675\r\n0.1588\r\n")}) {
+  for (const std::string& replies :
+       {std::string("+0.600\n 1.6982 \n.675\n1588e-4\n"), std::string("0.600\r\n1.6982\r\n0.675\r\n0.1588\r\n")}) {
     const auto run = run_program(TAPER_REPORT_PATH, replies);
     EXPECT_NE(run.out.find("Taper half angle = 1.4307 deg = 0.0250 in/in\n"), std::string::npos);
     EXPECT_EQ(run.status, 0);
@@ -300,7 +322,12 @@ const char* const kNoLineEditor = "taper-report was built without libedit (libed
 // At a terminal a refused reply is explained and asked again.
 TEST(TaperReportReplies, AskedAgainAtATerminal) {
   if (!TAPER_LINE_EDITOR) GTEST_SKIP() << kNoLineEditor;
-  struct Case { int line; std::vector<std::string> args; const char* first; const char* why; };
+  struct Case {
+    int line;
+    std::vector<std::string> args;
+    const char* first;
+    const char* why;
+  };
   const Case kCases[] = {
       {__LINE__, {}, "12abc", "taper-report: '12abc' is not a number\r\n"},
       {__LINE__, {}, "-0.6", "taper-report: the diameter of a sphere must be greater than 0\r\n"},
@@ -309,7 +336,8 @@ TEST(TaperReportReplies, AskedAgainAtATerminal) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    const auto run = type_at_prompts(c.args, {std::string(c.first) + "\r", "0.600\r", "1.6982\r", "0.675\r", "0.1588\r"});
+    const auto run =
+        type_at_prompts(c.args, {std::string(c.first) + "\r", "0.600\r", "1.6982\r", "0.675\r", "0.1588\r"});
     const std::size_t why = run.out.find(c.why);
     ASSERT_NE(why, std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Diameter of small sphere [0.5] ? ", why), std::string::npos);
@@ -322,34 +350,52 @@ TEST(TaperReportReplies, AskedAgainAtATerminal) {
 // worked out for the readings that the keys make.
 TEST(TaperReportEditing, KeysMakeTheReadings) {
   if (!TAPER_LINE_EDITOR) GTEST_SKIP() << kNoLineEditor;
-  const std::string left = "\x1b[D", up = "\x1b[A", down = "\x1b[B", home = "\x1b[H", end = "\x1b[F",
-                    del = "\x1b[3~", backspace = "\x7f";
-  struct Case { int line; std::vector<std::string> keys; const char* results; };
+  const std::string left = "\x1b[D", up = "\x1b[A", down = "\x1b[B", home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~",
+                    backspace = "\x7f";
+  struct Case {
+    int line;
+    std::vector<std::string> keys;
+    const char* results;
+  };
   const Case kCases[] = {
       // Left and a digit: 0.76.
-      {__LINE__, {"0.6" + left + "7\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {"0.6" + left + "7\r", "\r", "\r", "\r"},
        "Taper half angle = -0.2851 deg = -0.0050 in/in\r\nTaper included angle = -0.5701 deg = -0.0100 in/in\r\n"},
       // Up brings the default 0.5, Backspace and 6 make it 0.6.
-      {__LINE__, {up + backspace + "6\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {up + backspace + "6\r", "\r", "\r", "\r"},
        "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
       // A refused 0.6x comes back with Up and is mended with Backspace.
-      {__LINE__, {"0.6x\r", up + backspace + "\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {"0.6x\r", up + backspace + "\r", "\r", "\r", "\r"},
        "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
       // Home and End, Ctrl-A and Ctrl-E: 6, then 0. before it, 5 after it.
-      {__LINE__, {"6" + home + "0." + end + "5\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {"6" + home + "0." + end + "5\r", "\r", "\r", "\r"},
        "Taper half angle = 3.0170 deg = 0.0526 in/in\r\nTaper included angle = 6.0339 deg = 0.1053 in/in\r\n"},
-      {__LINE__, {"6\x01" "0.\x05" "5\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {"6\x01"
+        "0.\x05"
+        "5\r",
+        "\r", "\r", "\r"},
        "Taper half angle = 3.0170 deg = 0.0526 in/in\r\nTaper included angle = 6.0339 deg = 0.1053 in/in\r\n"},
       // Delete under the cursor; Ctrl-U and Ctrl-W take back what was typed.
-      {__LINE__, {"0.66" + left + left + del + "\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {"0.66" + left + left + del + "\r", "\r", "\r", "\r"},
        "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
-      {__LINE__, {"99\x15" "0.6 abc\x17\r", "\r", "\r", "\r"},
+      {__LINE__,
+       {"99\x15"
+        "0.6 abc\x17\r",
+        "\r", "\r", "\r"},
        "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
       // Up, Up: past the default 2 to the earlier reply 0.6; Up, Up, Down:
       // back to the default.
-      {__LINE__, {"0.6\r", up + up + "\r", "\r", "\r"},
+      {__LINE__,
+       {"0.6\r", up + up + "\r", "\r", "\r"},
        "Taper half angle = -9.0847 deg = -0.1579 in/in\r\nTaper included angle = -18.1694 deg = -0.3158 in/in\r\n"},
-      {__LINE__, {"0.6\r", up + up + down + "\r", "\r", "\r"},
+      {__LINE__,
+       {"0.6\r", up + up + down + "\r", "\r", "\r"},
        "Taper half angle = 4.6507 deg = 0.0811 in/in\r\nTaper included angle = 9.3014 deg = 0.1622 in/in\r\n"},
   };
   for (const Case& c : kCases) {
@@ -376,7 +422,12 @@ TEST(TaperReportEditing, CtrlCAndCtrlD) {
 }
 
 TEST(TaperReportBatch, FileProblems) {
-  struct Case { int line; std::string args; std::string replies; std::string err; };
+  struct Case {
+    int line;
+    std::string args;
+    std::string replies;
+    std::string err;
+  };
   const std::string long_line = file_of("long.csv", "a," + std::string(70000, '1') + ",2,3,4\nb,0.5,2,0.75,1\n");
   const Case kCases[] = {
       {__LINE__, "--batch /nonexistent/bores.csv", "",
@@ -387,8 +438,9 @@ TEST(TaperReportBatch, FileProblems) {
        "taper-report: (standard input):2: a quoted field is not closed before the end of the file\n"
        "taper-report: 2 rows read, 1 reported, 1 refused\n"},
       {__LINE__, "--batch " + long_line, "",
-       "taper-report: " + long_line + ":1: the line is longer than 64 KiB\n"
-       "taper-report: 2 rows read, 1 reported, 1 refused\n"},
+       "taper-report: " + long_line +
+           ":1: the line is longer than 64 KiB\n"
+           "taper-report: 2 rows read, 1 reported, 1 refused\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -401,8 +453,8 @@ TEST(TaperReportBatch, FileProblems) {
 // The text of a batch: each bore under its id, then the spread of the
 // included angle (2.8615 and 16.4264 degrees: mean 9.6439).
 TEST(TaperReportBatch, TextBlocksAndSummary) {
-  const auto good = run_program(TAPER_REPORT_PATH, "d1,h1,d2,h2\n0.600,1.6982,0.675,0.1588\n0.5,2,0.75,1\n",
-                                "--batch -");
+  const auto good =
+      run_program(TAPER_REPORT_PATH, "d1,h1,d2,h2\n0.600,1.6982,0.675,0.1588\n0.5,2,0.75,1\n", "--batch -");
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(good.status, 0);
   EXPECT_TRUE(
@@ -412,8 +464,9 @@ TEST(TaperReportBatch, TextBlocksAndSummary) {
       << good.out;
   EXPECT_NE(good.out.find("\nBore 3 (line 3)\n\nD1 small sphere       0.5 in\n"), std::string::npos);
   EXPECT_NE(good.out.find("\nH2 depth to its top   1 in\n\nTaper half angle = 8.2132 deg"), std::string::npos);
-  EXPECT_TRUE(good.out.ends_with("\nRows reported         2\n"
-                                 "Included angle        smallest 2.8615 deg, mean 9.6439 deg, largest 16.4264 deg\n"))
+  EXPECT_TRUE(
+      good.out.ends_with("\nRows reported         2\n"
+                         "Included angle        smallest 2.8615 deg, mean 9.6439 deg, largest 16.4264 deg\n"))
       << good.out;
 }
 
@@ -432,7 +485,12 @@ namespace {
 // The Morse 2 socket held to Morse 2: +0.3" from it, U = 20.0" with the
 // default instruments.
 TEST(TaperReportStandard, EachVerdictAndItsStatus) {
-  struct Case { int line; const char* options; const char* verdict; int status; };
+  struct Case {
+    int line;
+    const char* options;
+    const char* verdict;
+    int status;
+  };
   const Case kCases[] = {
       {__LINE__, "--tolerance 30", "Verdict               conforms: +0.3\" ± 20.0\" lies within -30.0\" to +30.0\"\n",
        0},
@@ -454,8 +512,8 @@ TEST(TaperReportStandard, EachVerdictAndItsStatus) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    const auto run =
-        run_program(TAPER_REPORT_PATH, "", std::string("--standard 'morse 2' ") + c.options + " 0.600 1.6982 0.675 0.1588");
+    const auto run = run_program(TAPER_REPORT_PATH, "",
+                                 std::string("--standard 'morse 2' ") + c.options + " 0.600 1.6982 0.675 0.1588");
     EXPECT_TRUE(run.out.ends_with(c.verdict)) << run.out;
     EXPECT_NE(run.out.find("\nStandard              Morse 2: 2.8614 deg included, 0.59941 per foot\n"
                            "Deviation             +0.3\" = +1.49 µrad on the included angle,\n"
@@ -472,7 +530,8 @@ TEST(TaperReportStandard, MillimetresConvertTheGaugeDiameter) {
   // lies at 0.0000368 in = 0.0009 mm.
   const auto run = run_program(TAPER_REPORT_PATH, "", "--unit mm --standard 'Morse 2' 15.24 43.13428 17.145 4.03352");
   EXPECT_NE(run.out.find("Gauge line            at depth 0.0009 mm, where the bore is 17.7800 mm across\n"),
-            std::string::npos) << run.out;
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("  u of one depth      0.002 mm (default); correlation of the two 0\n"), std::string::npos);
   EXPECT_EQ(run.status, 0);
 }
@@ -481,7 +540,8 @@ TEST(TaperReportStandard, ListOfStandards) {
   const auto run = run_program(TAPER_REPORT_PATH, "", "--list-standards");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("\nMorse 2                     0.59941      2.8614 deg  1:20.020     0.7000 in\n"),
-            std::string::npos) << run.out;
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("\n7:24 size 40                3.50000     16.5943 deg  1:3.429      1.7500 in\n"),
             std::string::npos);
   EXPECT_NE(run.out.find("\nPipe thread, NPT (1:16)     0.75000      3.5798 deg  1:16.000\n"), std::string::npos);
@@ -502,27 +562,33 @@ TEST(TaperReport, HandWorkedReports) {
   };
   const Case kCases[] = {
       // Equal spheres: a parallel bore, no taper to compare the diameters with.
-      {__LINE__, "0.5 2 0.5 1",
-       {"Taper on diameter     0 per unit of length: a parallel bore\n", "  one depth                0.00 seconds of arc\n"},
+      {__LINE__,
+       "0.5 2 0.5 1",
+       {"Taper on diameter     0 per unit of length: a parallel bore\n",
+        "  one depth                0.00 seconds of arc\n"},
        {"widens", "1:inf", "inf", "times better"}},
       // The README's bore that widens: s = -1/9, tan = 1/sqrt(80), L = 1.125;
       // tan / L = 0.0993808 and (1 + s) / (2 L cos) = 0.397523 per inch, times
       // 0.0001 in 206264.806" per radian: 2.05" and 8.20", four times as much.
-      {__LINE__, "-- 0.5 1 0.75 2",
+      {__LINE__,
+       "-- 0.5 1 0.75 2",
        {"\nThe large sphere lies deeper: the bore widens going in.\n",
-        "Taper on diameter     0.223607 per unit of length = 1:4.472\n",
-        "Included angle        12 deg 45' 31.5\"\n",
+        "Taper on diameter     0.223607 per unit of length = 1:4.472\n", "Included angle        12 deg 45' 31.5\"\n",
         "  one depth                2.05 seconds of arc\n  one sphere diameter      8.20 seconds of arc\n"
         "so the sphere diameters must be known 4.0 times better than the depths.\n"},
        {}},
       // 2 deg 51' 59.96" included: the tenths round up across the minute.
-      {__LINE__, "-- 0.5 2 0.6 -0.048906214201469567", {"Included angle        2 deg 52' 00.0\"\n"}, {"60.0\"", "59.9\"", "51'"}},
+      {__LINE__,
+       "-- 0.5 2 0.6 -0.048906214201469567",
+       {"Included angle        2 deg 52' 00.0\"\n"},
+       {"60.0\"", "59.9\"", "51'"}},
       // 5 deg 3' 7.2": minutes and seconds under ten keep two digits.
       {__LINE__, "0.5 2 0.6 0.81551179024369014", {"Included angle        5 deg 03' 07.2\"\n"}, {}},
       // A bore of 0.6233 per foot (tan = 0.6233 / 24): Morse 4, 0.62326 per
       // foot and 2 atan(0.62326 / 24) = 2.9752 deg, lies 0.00004 and 0.0002 deg
       // below it, then Jacobs 6.
-      {__LINE__, "0.5 3 0.6 1.0241141949397032",
+      {__LINE__,
+       "0.5 3 0.6 1.0241141949397032",
        {"\nNearest standard tapers       per foot      diff.  included angle        diff.\n"
         "  Morse 4                      0.62326   +0.00004      2.9752 deg  +0.0002 deg *\n"
         "  Jacobs 6                     0.62290   +0.00040      2.9735 deg  +0.0019 deg *\n"},
@@ -561,9 +627,10 @@ TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
   }
   const std::string seen = ::testing::TempDir() + "taper-seen-" + std::to_string(::getpid());
   const std::string script = "rm -f '" + seen + "'\n{ cat '" + file_of("part-1.csv", parts[0]) + "'; sleep 1.1; cat '" +
-                             file_of("part-2.csv", parts[1]) +
-                             "'\n  i=0; while [ ! -e '" + seen + "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n"
-                             "  sleep 0.2; cat '" + file_of("part-3.csv", parts[2]) + "'; } | " + TAPER_REPORT_PATH +
+                             file_of("part-2.csv", parts[1]) + "'\n  i=0; while [ ! -e '" + seen +
+                             "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                             "  sleep 0.2; cat '" +
+                             file_of("part-3.csv", parts[2]) + "'; } | " + TAPER_REPORT_PATH +
                              " --batch - -f csv \"$@\" | { while IFS= read -r l; do case $l in b4000,*) : >'" + seen +
                              "';; esac; done; }\n";
   const std::string paced = file_of("paced.sh", script);
@@ -583,8 +650,9 @@ TEST(TaperReportBatch, ProgressOnlyAtATerminal) {
   const auto quiet = taper::testing::run_at_terminal("/bin/sh", {paced, "--quiet"}, "");
   EXPECT_EQ(quiet.out, refused + counts);
   const auto into_file = run_program("/bin/sh", "", "'" + paced + "'");
-  EXPECT_EQ(into_file.err, "taper-report: (standard input):3500: '1.69x2' is not a number\n"
-                           "taper-report: 5000 rows read, 4999 reported, 1 refused\n");
+  EXPECT_EQ(into_file.err,
+            "taper-report: (standard input):3500: '1.69x2' is not a number\n"
+            "taper-report: 5000 rows read, 4999 reported, 1 refused\n");
   std::remove(seen.c_str());
 }
 

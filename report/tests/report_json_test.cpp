@@ -20,28 +20,26 @@ using taper::testing::run_program;
 // counts at the end, status 1.
 TEST(TaperReportBatch, BadRowsNamedByTheirLines) {
   const std::string path = file_of("rows.csv",
-                                   "# bores of the morning shift\n"          // 1
-                                   "id,d1,h1,d2,h2\n"                        // 2: the header
-                                   "A1,0.600,1.6982,0.675,0.1588\n"          // 3
-                                   "\"B, 2\",0.6,1.7,0.675,0.16\r\n"         // 4
-                                   "\n"                                      // 5
-                                   "0.5,2,0.75,1\n"                          // 6: id "6"
-                                   "A3,0.6,abc,0.675,0.1588\n"               // 7
-                                   "A4,0,1.6982,0.675,0.1588\n"              // 8
-                                   "A5,0.5,1.5,2.5,0\n"                      // 9
-                                   "A6,0.5,2\n"                              // 10
-                                   "A7,0.5,2,0.75,-0.5\n"                    // 11
+                                   "# bores of the morning shift\n"              // 1
+                                   "id,d1,h1,d2,h2\n"                            // 2: the header
+                                   "A1,0.600,1.6982,0.675,0.1588\n"              // 3
+                                   "\"B, 2\",0.6,1.7,0.675,0.16\r\n"             // 4
+                                   "\n"                                          // 5
+                                   "0.5,2,0.75,1\n"                              // 6: id "6"
+                                   "A3,0.6,abc,0.675,0.1588\n"                   // 7
+                                   "A4,0,1.6982,0.675,0.1588\n"                  // 8
+                                   "A5,0.5,1.5,2.5,0\n"                          // 9
+                                   "A6,0.5,2\n"                                  // 10
+                                   "A7,0.5,2,0.75,-0.5\n"                        // 11
                                    "\"two\nlines\",0.600,1.6982,0.675,0.1588\n"  // 12 and 13
-                                   "id,d1,h1,d2,h2\n");                      // 14: a header too late
+                                   "id,d1,h1,d2,h2\n");                          // 14: a header too late
   const auto run = run_program(TAPER_REPORT_PATH, "", "--format json --batch " + path);
   const std::string at = "taper-report: " + path + ":";
-  EXPECT_EQ(run.err, at + "7: 'abc' is not a number\n" +
-                         at + "8: the diameter of a sphere must be greater than 0\n" +
-                         at + "9: no cone fits the readings (the sine of the half angle is 1 or more)\n" +
-                         at + "10: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3\n" +
-                         at + "11: the large sphere rests on the mouth of the bore, not on its wall\n" +
-                         at + "14: 'd1' is not a number\n" +
-                         "taper-report: 10 rows read, 4 reported, 6 refused\n");
+  EXPECT_EQ(run.err, at + "7: 'abc' is not a number\n" + at + "8: the diameter of a sphere must be greater than 0\n" +
+                         at + "9: no cone fits the readings (the sine of the half angle is 1 or more)\n" + at +
+                         "10: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3\n" + at +
+                         "11: the large sphere rests on the mouth of the bore, not on its wall\n" + at +
+                         "14: 'd1' is not a number\n" + "taper-report: 10 rows read, 4 reported, 6 refused\n");
   EXPECT_EQ(run.status, 1);
   std::vector<std::string> ids;
   std::size_t start = 0;
@@ -98,7 +96,8 @@ TEST(TaperReportStandard, JsonCarriesTheVerdict) {
   EXPECT_NEAR(j["gauge_line_depth"].get<double>(), 0, 5e-5);
   EXPECT_EQ(j["nearest"][0]["within_uncertainty"], true);
   // Without a standard the same keys stand, empty.
-  const nlohmann::json plain = nlohmann::json::parse(run_program(TAPER_REPORT_PATH, "", "-f json 0.6 1.7 0.675 0.16").out);
+  const nlohmann::json plain =
+      nlohmann::json::parse(run_program(TAPER_REPORT_PATH, "", "-f json 0.6 1.7 0.675 0.16").out);
   for (const char* key : {"standard", "deviation_arcsec", "gauge_line_depth", "verdict", "tolerance_low_arcsec"}) {
     EXPECT_TRUE(plain[key].is_null()) << key;
   }
@@ -131,7 +130,8 @@ TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
   const auto text = run_program(TAPER_REPORT_PATH, rows, "--batch - --standard 'Morse 2' --tolerance=-10:0");
   EXPECT_EQ(text.status, 4);  // in doubt, and none that does not conform
   EXPECT_NE(text.out.find("\nGroup A: 3 readings of one bore\nMean included angle   2.8613 deg, s = 3.5\""),
-            std::string::npos) << text.out;
+            std::string::npos)
+      << text.out;
   EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 0 do not conform, 2 in doubt\n")) << text.out;
 }
 

@@ -29,13 +29,13 @@ TEST(NextId, CountsUpTheLastNumber) {
   const Case kCases[] = {
       {__LINE__, "1", "2"},
       {__LINE__, "A7", "A8"},
-      {__LINE__, "A09", "A10"},    // the width kept
-      {__LINE__, "A99", "A100"},   // and grown when it must
+      {__LINE__, "A09", "A10"},   // the width kept
+      {__LINE__, "A99", "A100"},  // and grown when it must
       {__LINE__, "999", "1000"},
       {__LINE__, "007", "008"},
       {__LINE__, "7-2b", "7-3b"},  // the last number, wherever it stands
       {__LINE__, "S12-A9x", "S12-A10x"},
-      {__LINE__, "left", "left2"},  // no number: the second of its name
+      {__LINE__, "left", "left2"},                                        // no number: the second of its name
       {__LINE__, "99999999999999999999999", "100000000000000000000000"},  // beyond any integer type
   };
   for (const Case& c : kCases) {
@@ -81,25 +81,41 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
   Session session({"--session", path, "--spheres=0.600,0.675", "--standard", "Morse 2", "--tolerance", "30"});
   struct Bore {
     int line;
-    const char* shown_id;                 // the id's default, as its prompt shows it
-    const char* id;                       // typed at it
-    std::vector<std::string> h1, h2;      // typed at each depth's prompt, asked again after a refusal
-    const char* said;                     // the session's line for the bore
-    const char* row;                      // the row appended, or nullptr
+    const char* shown_id;             // the id's default, as its prompt shows it
+    const char* id;                   // typed at it
+    std::vector<std::string> h1, h2;  // typed at each depth's prompt, asked again after a refusal
+    const char* said;                 // the session's line for the bore
+    const char* row;                  // the row appended, or nullptr
   };
   const Bore kBores[] = {
-      {__LINE__, "1", "A7", {"1.6982"}, {"0.1588"},
+      {__LINE__,
+       "1",
+       "A7",
+       {"1.6982"},
+       {"0.1588"},
        "Bore A7 (line 2): included angle 2.8615 deg, +0.3\" \u00b1 20.0\" from Morse 2: conforms\r\n",
        "A7,0.600,1.6982,0.675,0.1588\n"},
-      {__LINE__, "A8", "", {"1.69x", "", " 1.6990 "}, {"0.1590"},
+      {__LINE__,
+       "A8",
+       "",
+       {"1.69x", "", " 1.6990 "},
+       {"0.1590"},
        "Bore A8 (line 3): included angle 2.8603 deg, -3.8\" \u00b1 20.0\" from Morse 2: conforms\r\n",
        "A8,0.600,1.6990,0.675,0.1590\n"},
       // Readings that fit no cone: said, not recorded, and the id asked again.
-      {__LINE__, "A9", "", {"1.0375"}, {"1"},
+      {__LINE__,
+       "A9",
+       "",
+       {"1.0375"},
+       {"1"},
        "taper-report: no cone fits the readings (the sine of the half angle is 1 or more); bore A9 is not "
        "recorded\r\n",
        nullptr},
-      {__LINE__, "A9", "A8", {"1.6975"}, {"0.1585"},
+      {__LINE__,
+       "A9",
+       "A8",
+       {"1.6975"},
+       {"0.1585"},
        "Bore A8 (line 4): included angle 2.8622 deg, +3.1\" \u00b1 20.0\" from Morse 2: conforms\r\n",
        "A8,0.600,1.6975,0.675,0.1585\n"},
   };
@@ -122,7 +138,9 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
   EXPECT_NE(run.out.find("taper-report: a session keeps no defaults: type the reading\r\n"), std::string::npos);
   EXPECT_TRUE(run.out.ends_with(
       "Group A8: 2 readings, mean included angle 2.8613 deg, -0.4\" \u00b1 21.1\" from Morse 2: conforms\r\n"
-      "\r\nSession ended: 3 rows appended to " + path + ", 2 bores\r\n"
+      "\r\nSession ended: 3 rows appended to " +
+      path +
+      ", 2 bores\r\n"
       "Included angle        smallest 2.8603 deg, mean 2.8613 deg, largest 2.8622 deg\r\n"
       "Verdicts              2 conform, 0 do not conform, 0 in doubt\r\n"))
       << run.out;
@@ -143,12 +161,10 @@ TEST(TaperReportSession, ThreeSpheresABore) {
   {
     Session session({"--session", path, "--spheres-count=3"});
     session.answer("Bore id [1] ? ", "W1");
-    const char* const kReadings[][2] = {{"Diameter of small sphere ? ", "0.600"},
-                                        {"Depth to top of small sphere ? ", "1.69822"},
-                                        {"Diameter of large sphere ? ", "0.6375"},
-                                        {"Depth to top of large sphere ? ", "0.9297"},
-                                        {"Diameter of sphere 3 ? ", "0.675"},
-                                        {"Depth to top of sphere 3 ? ", "0.16278"}};
+    const char* const kReadings[][2] = {
+        {"Diameter of small sphere ? ", "0.600"},  {"Depth to top of small sphere ? ", "1.69822"},
+        {"Diameter of large sphere ? ", "0.6375"}, {"Depth to top of large sphere ? ", "0.9297"},
+        {"Diameter of sphere 3 ? ", "0.675"},      {"Depth to top of sphere 3 ? ", "0.16278"}};
     for (const auto& [prompt, reply] : kReadings) session.answer(prompt, reply);
     ASSERT_TRUE(session.shows("Bore W1 (line 2): included angle 2.8690 deg"));
     ASSERT_TRUE(session.shows("Bore id [W2] ? "));
@@ -174,16 +190,18 @@ TEST(TaperReportSession, TheFilesHeader) {
     int line;
     const char* before;  // the file's text, or nullptr for no file
     const char* first_id;
-    const char* after;   // the file after one bore, or nullptr for a refusal
+    const char* after;  // the file after one bore, or nullptr for a refusal
   };
   const std::string kRow = "0.6,1.7,0.675,0.16\n";
   const Case kCases[] = {
       {__LINE__, nullptr, "1", "id,d1,h1,d2,h2\n1,0.6,1.7,0.675,0.16\n"},
       {__LINE__, "", "1", "id,d1,h1,d2,h2\n1,0.6,1.7,0.675,0.16\n"},
-      {__LINE__, "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\n", "B-10", "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\nB-10,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\n", "B-10",
+       "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\nB-10,0.6,1.7,0.675,0.16\n"},
       // A last line without its line end gets one before the row.
       {__LINE__, "id,d1,h1,d2,h2\nA1,1,2,3,4", "A2", "id,d1,h1,d2,h2\nA1,1,2,3,4\nA2,0.6,1.7,0.675,0.16\n"},
-      {__LINE__, "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n", "1", "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n1,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n", "1",
+       "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n1,0.6,1.7,0.675,0.16\n"},
       {__LINE__, "id;d1;h1;d2;h2\n", nullptr, nullptr},
       {__LINE__, "A1,1,2,3,4\n", nullptr, nullptr},
       {__LINE__, "id,d1,h1,d2,h2,note\n", nullptr, nullptr},
@@ -215,8 +233,9 @@ TEST(TaperReportSession, TheFilesHeader) {
   }
   const std::string path = path_of("header.csv");
   testing::file_of("header.csv", "id;d1;h1;d2;h2\n");
-  EXPECT_NE(Session({"--session", path}).finish().out.find(
-                "taper-report: " + path + ": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"),
+  EXPECT_NE(Session({"--session", path})
+                .finish()
+                .out.find("taper-report: " + path + ": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"),
             std::string::npos);
 }
 
@@ -247,7 +266,8 @@ TEST(TaperReportSession, EndOfInputAtAReadingEndsTheSession) {
   const auto run = session.finish();
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("taper-report: the session ends; bore A1 is not recorded\r\n"
-                         "\r\nSession ended: no bore appended to " + path + "\r\n"),
+                         "\r\nSession ended: no bore appended to " +
+                         path + "\r\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(read_file(path), kHeader);
@@ -258,7 +278,8 @@ TEST(TaperReportSession, EndOfInputAtAReadingEndsTheSession) {
 TEST(TaperReportSession, NotFromAPipe) {
   const std::string path = path_of("piped.csv");
   std::remove(path.c_str());
-  const auto run = testing::run_program(TAPER_REPORT_PATH, "A1\n1.6982\n0.1588\n", "--spheres=0.6,0.675 --session " + path);
+  const auto run =
+      testing::run_program(TAPER_REPORT_PATH, "A1\n1.6982\n0.1588\n", "--spheres=0.6,0.675 --session " + path);
   EXPECT_EQ(run.err,
             "taper-report: --session reads the readings at a terminal; for a file of them use --batch\n"
             "Try 'taper-report --help' for more information.\n");

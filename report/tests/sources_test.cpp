@@ -49,22 +49,26 @@ TEST(BatchSource, RowsAndRefusalsByTheirLines) {
     std::vector<std::string> steps;
   } kCases[] = {
       // A header names the fields and is no row; ids are optional.
-      {__LINE__, "id,d1,h1,d2,h2\nA1,0.6,1.7,0.675,0.16\n0.5,2,0.75,1\n",
+      {__LINE__,
+       "id,d1,h1,d2,h2\nA1,0.6,1.7,0.675,0.16\n0.5,2,0.75,1\n",
        {"row A1 2 0.6 1.7 0.675 0.16", "row 3 3 0.5 2 0.75 1"}},
       // Only the first line may be a header; later, a line of words is refused.
       {__LINE__, "d1,h1,d2,h2\nd1,h1,d2,h2\n", {"refused 2: 'd1' is not a number"}},
       // A first line holding a number is a row, so a refused one is named.
       {__LINE__, "A1,0.6,x,0.675,0.16\n", {"refused 1: 'x' is not a number"}},
-      {__LINE__, "0.6,1.7,0.675\nA,B,0.6,1.7,0.675,0.16\n",
+      {__LINE__,
+       "0.6,1.7,0.675\nA,B,0.6,1.7,0.675,0.16\n",
        {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3",
         "refused 2: 'A' is not a number (6 fields are the readings of 3 spheres; a row with an id has an odd count)"}},
       // Two more fields for each further sphere; an odd count has an id.
-      {__LINE__, "d1,h1,d2,h2,d3,h3\n0.6,1.7,0.6375,0.93,0.675,0.16\nB,0.675,0.16,0.6,1.7,0.6375,0.93\n",
+      {__LINE__,
+       "d1,h1,d2,h2,d3,h3\n0.6,1.7,0.6375,0.93,0.675,0.16\nB,0.675,0.16,0.6,1.7,0.6375,0.93\n",
        {"row 2 2 0.6 1.7 0.675 0.16 of 3", "row B 3 0.6 1.7 0.675 0.16 of 3"}},
       {__LINE__, "A,0,1.7,0.675,0.16\n", {"refused 1: the diameter of a sphere must be greater than 0"}},
       // Blank and comment lines are skipped but counted; a quoted field
       // keeps its line breaks, and the row is known by its first line.
-      {__LINE__, "\n# shift 2\n\"B\n7\",0.6,1.7,0.675,0.16\nC,0.6,1.7,0.675,0.16\n",
+      {__LINE__,
+       "\n# shift 2\n\"B\n7\",0.6,1.7,0.675,0.16\nC,0.6,1.7,0.675,0.16\n",
        {"row B\n7 3 0.6 1.7 0.675 0.16", "row C 5 0.6 1.7 0.675 0.16"}},
       {__LINE__, "A,0.6,1.7,0.675,\"0.16", {"refused 1: a quoted field is not closed before the end of the file"}},
       // A file without a row is refused.
@@ -101,10 +105,12 @@ TEST(BatchSource, TheHeaderRule) {
       {__LINE__, "A1,x,1.6982,0.675,0.1588\n", {"refused 1: 'x' is not a number"}},
       // The first row of a spreadsheet with decimal commas, once taken for a
       // header, is a row named by its line.
-      {__LINE__, "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n",
+      {__LINE__,
+       "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n",
        {"refused 1: readings have a decimal comma: use --decimal-comma"}},
       // A first line of another count of fields is a row.
-      {__LINE__, "notes,x\n" + kRow,
+      {__LINE__,
+       "notes,x\n" + kRow,
        {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 2",
         "row A1 2 0.6 1.6982 0.675 0.1588"}},
   };
@@ -124,9 +130,11 @@ TEST(BatchSource, WithCalibratedSpheresARowIsItsDepths) {
     std::string text;
     std::vector<std::string> steps;
   } kCases[] = {
-      {__LINE__, "id,h1,h2\nA1,1.6982,0.1588\n1.7,-0.16\n",
+      {__LINE__,
+       "id,h1,h2\nA1,1.6982,0.1588\n1.7,-0.16\n",
        {"row A1 2 0.6 1.6982 0.675 0.1588", "row 3 3 0.6 1.7 0.675 -0.16"}},
-      {__LINE__, "A1,0.6,1.6982,0.675,0.1588\n",
+      {__LINE__,
+       "A1,0.6,1.6982,0.675,0.1588\n",
        {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 5"}},
       {__LINE__, "1.6982\n", {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 1"}},
       {__LINE__, "A1,1.6982,x\n", {"refused 1: 'x' is not a number"}},
@@ -155,23 +163,45 @@ TEST(BatchSource, SpreadsheetDialects) {
       {__LINE__, ',', true, "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n", {kRead}},
       {__LINE__, ';', false, "A1;0.600;1.6982;0.675;0.1588\n", {kRead}},
       // What the default reads wrongly, and what reads it.
-      {__LINE__, ',', false, "A1;0,600;1,6982;0,675;0,1588\n",
+      {__LINE__,
+       ',',
+       false,
+       "A1;0,600;1,6982;0,675;0,1588\n",
        {"refused 1: fields are separated by ';': use --delimiter=';' and --decimal-comma"}},
-      {__LINE__, ',', false, "id;d1;h1;d2;h2\nA1;0.600;1.6982;0.675;0.1588\n",
+      {__LINE__,
+       ',',
+       false,
+       "id;d1;h1;d2;h2\nA1;0.600;1.6982;0.675;0.1588\n",
        {"refused 1: fields are separated by ';': use --delimiter=';'",
         "refused 2: fields are separated by ';': use --delimiter=';'"}},
-      {__LINE__, ',', false, "A1\t0,600\t1,6982\t0,675\t0,1588\n",
+      {__LINE__,
+       ',',
+       false,
+       "A1\t0,600\t1,6982\t0,675\t0,1588\n",
        {"refused 1: fields are separated by tabs: use --delimiter=tab and --decimal-comma"}},
-      {__LINE__, ';', false, "A1,0.600,1.6982,0.675,0.1588\n",
+      {__LINE__,
+       ';',
+       false,
+       "A1,0.600,1.6982,0.675,0.1588\n",
        {"refused 1: fields are separated by ',': use --delimiter=','"}},
-      {__LINE__, ';', true, "A1,0.600,1.6982,0.675,0.1588\n",
+      {__LINE__,
+       ';',
+       true,
+       "A1,0.600,1.6982,0.675,0.1588\n",
        {"refused 1: fields are separated by ',': use --delimiter=',' without --decimal-comma"}},
-      {__LINE__, ',', true, "A1,0.600,1.6982,0.675,0.1588\n",
+      {__LINE__,
+       ',',
+       true,
+       "A1,0.600,1.6982,0.675,0.1588\n",
        {"refused 1: readings have a decimal point: leave out --decimal-comma"}},
       // No advice where no other way reads the row.
       {__LINE__, ';', true, "A1;0.600;1,6982;0,675;0,1588\n", {"refused 1: '0.600' is not a number"}},
       {__LINE__, ',', false, "A1;0,600;1,6982;0,675\n", {"refused 1: 'A1;0' is not a number"}},
-      {__LINE__, ',', false, "A1,0,1.6982,0.675,0.1588\n", {"refused 1: the diameter of a sphere must be greater than 0"}},
+      {__LINE__,
+       ',',
+       false,
+       "A1,0,1.6982,0.675,0.1588\n",
+       {"refused 1: the diameter of a sphere must be greater than 0"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);

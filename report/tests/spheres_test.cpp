@@ -87,8 +87,8 @@ TEST(Spheres, InAnyOrder) {
   const nlohmann::json given = one_bore(kWorn);
   const nlohmann::json shuffled = one_bore("0.6375 0.9297 0.675 0.16278 0.600 1.69822");
   EXPECT_NEAR(shuffled["included_angle_deg"].get<double>(), given["included_angle_deg"].get<double>(), 1e-12);
-  EXPECT_NEAR(shuffled["form"]["angle_change_arcsec"].get<double>(),
-              given["form"]["angle_change_arcsec"].get<double>(), 1e-9);
+  EXPECT_NEAR(shuffled["form"]["angle_change_arcsec"].get<double>(), given["form"]["angle_change_arcsec"].get<double>(),
+              1e-9);
   // Each sphere keeps its own residual, in the order given.
   EXPECT_NEAR(shuffled["spheres"][0]["residual"].get<double>(), given["spheres"][1]["residual"].get<double>(), 1e-12);
   EXPECT_NEAR(shuffled["spheres"][2]["residual"].get<double>(), given["spheres"][0]["residual"].get<double>(), 1e-12);
@@ -135,11 +135,11 @@ TEST(Spheres, RefusedReadings) {
       // The count of spheres is known before the readings, and so is the
       // least correlation it allows.
       {__LINE__, kWorn + " --r-depth=-0.6", 2,
-       "--r-depth=-0.6 is no valid correlation between the depths of 3 spheres: it must be at least -0.5\n" +
-           try_help},
+       "--r-depth=-0.6 is no valid correlation between the depths of 3 spheres: it must be at least -0.5\n" + try_help},
       {__LINE__, "--spheres-count=4 --r-diameter=-0.34", 2,
        "--r-diameter=-0.34 is no valid correlation between the diameters of 4 spheres: it must be at least "
-       "-0.333333\n" + try_help},
+       "-0.333333\n" +
+           try_help},
       // Sphere 2 lies above the face: it is the one named.
       {__LINE__, "-- 0.6 1.7 0.65 -0.5 0.7 0.1", 1,
        "a sphere between the smallest and the largest rests on the mouth of the bore, not on its wall; no taper "
@@ -161,9 +161,9 @@ TEST(Spheres, RefusedReadings) {
   EXPECT_EQ(one_bore("0.6 1 0.6 2")["taper_per_unit"].get<double>(), 0);
   // In a batch each row has its own count: only those it does not fit are
   // refused.
-  const auto batch = run_program(TAPER_REPORT_PATH, "A,0.6,1.6982,0.675,0.1588\nB," + std::string(
-                                                        "0.600,1.69822,0.6375,0.9297,0.675,0.16278\n"),
-                                 "--batch - -f json --r-depth=-0.9");
+  const auto batch = run_program(
+      TAPER_REPORT_PATH, "A,0.6,1.6982,0.675,0.1588\nB," + std::string("0.600,1.69822,0.6375,0.9297,0.675,0.16278\n"),
+      "--batch - -f json --r-depth=-0.9");
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.err,
             "taper-report: (standard input):2: --r-depth=-0.9 is no valid correlation between the depths of 3 "
@@ -189,8 +189,8 @@ TEST(Spheres, ADiameterMeasuredTwiceIsOnePlace) {
   const nlohmann::json other = one_bore("0.6 1.69 0.6 1.7 0.65 0.9 0.7 0.1");
   EXPECT_NEAR(one["form"]["angle_change_arcsec"].get<double>(), other["form"]["angle_change_arcsec"].get<double>(),
               1e-9);
-  EXPECT_NEAR(one["form"]["U_angle_change_arcsec"].get<double>(),
-              other["form"]["U_angle_change_arcsec"].get<double>(), 1e-9);
+  EXPECT_NEAR(one["form"]["U_angle_change_arcsec"].get<double>(), other["form"]["U_angle_change_arcsec"].get<double>(),
+              1e-9);
 }
 
 // With no uncertainty at all, rounding noise is still no shape.
@@ -214,10 +214,10 @@ TEST(Spheres, AMistypedDepthIsWarnedOf) {
 TEST(Spheres, RowsOfMixedCountsInOneBatch) {
   const std::string two = "B2,0.6,1.6982,0.675,0.1588\n";
   const std::string rows = "id,d1,h1,d2,h2\n" + two +
-                           "B3,0.600,1.69822,0.6375,0.9297,0.675,0.16278\n"      // 3
+                           "B3,0.600,1.69822,0.6375,0.9297,0.675,0.16278\n"          // 3
                            "0.6,1.69822,0.625,1.18507,0.65,0.67193,0.675,0.15878\n"  // 4: four spheres, no id
-                           "B5,0.6,1,0.6,2,0.6,3\n"                              // 5: equal diameters
-                           "B6,0.600,1.69822,0.6375,x,0.675,0.16278\n";          // 6
+                           "B5,0.6,1,0.6,2,0.6,3\n"                                  // 5: equal diameters
+                           "B6,0.600,1.69822,0.6375,x,0.675,0.16278\n";              // 6
   const auto run = run_program(TAPER_REPORT_PATH, rows, "--batch - -f json");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
@@ -262,8 +262,8 @@ TEST(Spheres, AnIdBeforeAnEvenCountIsNoReading) {
 }
 
 TEST(Spheres, PromptsAskForEverySphere) {
-  const auto run = run_program(TAPER_REPORT_PATH, "0.600\n1.69822\n0.6375\n0.9297\n0.675\n0.16278\n",
-                               "--spheres-count=3 -f json");
+  const auto run =
+      run_program(TAPER_REPORT_PATH, "0.600\n1.69822\n0.6375\n0.9297\n0.675\n0.16278\n", "--spheres-count=3 -f json");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH 3 SPHERES\n\n"

@@ -47,11 +47,11 @@ TEST(Spill, GivesBackEveryByteInOrder) {
     std::string dir;
     bool file;
   } kCases[] = {
-      {__LINE__, made, true},
-      {__LINE__, made + "/not-there", false},  // no file: the text stays in memory
+      {__LINE__, made, true}, {__LINE__, made + "/not-there", false},  // no file: the text stays in memory
   };
   std::string text;
-  for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i) + std::string(1, static_cast<char>(i % 256)) + "\n";
+  for (int i = 0; i < 5000; ++i)
+    text += "line " + std::to_string(i) + std::string(1, static_cast<char>(i % 256)) + "\n";
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
     const TemporaryDirectory tmp(c.dir);

@@ -11,7 +11,11 @@ namespace {
 
 // The names a shop writes, each to the standard it names.
 TEST(FindStandard, TheNamesAShopWrites) {
-  struct Case { int line; const char* written; const char* standard; };
+  struct Case {
+    int line;
+    const char* written;
+    const char* standard;
+  };
   const Case kCases[] = {
       {__LINE__, "Morse 2", "Morse 2"},
       {__LINE__, "MORSE 2", "Morse 2"},
@@ -114,19 +118,23 @@ TEST(StandardTapers, SizesKeepTheirFamilysTaper) {
 // A misspelt name suggests the one or two it was likely meant as, and none
 // when it is near too many or to none.
 TEST(SimilarStandards, TheNearestOneOrTwo) {
-  struct Case { int line; const char* written; std::vector<std::string> similar; };
+  struct Case {
+    int line;
+    const char* written;
+    std::vector<std::string> similar;
+  };
   const Case kCases[] = {
-      {__LINE__, "Mores 2", {"Morse 2"}},          // two letters swapped
+      {__LINE__, "Mores 2", {"Morse 2"}},  // two letters swapped
       {__LINE__, "Morse 22", {"Morse 2"}},
-      {__LINE__, "Mt22", {"Morse 2"}},             // near an alias: its standard
+      {__LINE__, "Mt22", {"Morse 2"}},  // near an alias: its standard
       {__LINE__, "SK 45", {"7:24 size 40"}},
       {__LINE__, "Brown and Sharpe 7", {"Brown & Sharpe 7"}},
       {__LINE__, "Jacob 33", {"Jacobs 3", "Jacobs 33"}},  // "jacob33" is one letter from each
-      {__LINE__, "Morse 4.5", {"Morse 4", "Morse 5"}},  // equally near: both
-      {__LINE__, "Metric 8", {}},                  // one letter from Metric 4, 6 and 80
-      {__LINE__, "Morse 9", {}},                   // as near to each of eight
+      {__LINE__, "Morse 4.5", {"Morse 4", "Morse 5"}},    // equally near: both
+      {__LINE__, "Metric 8", {}},                         // one letter from Metric 4, 6 and 80
+      {__LINE__, "Morse 9", {}},                          // as near to each of eight
       {__LINE__, "Morse", {}},
-      {__LINE__, "xyz", {}},                       // near none
+      {__LINE__, "xyz", {}},  // near none
       {__LINE__, "Whitworth 3", {}},
   };
   for (const Case& c : kCases) {

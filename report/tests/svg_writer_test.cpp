@@ -71,8 +71,8 @@ TEST(SectionSvg, SpheresTouchBothWallsAtTheirDepths) {
     for (int i = 0; i < 2; ++i) {
       const std::vector<double>& s = spheres[static_cast<std::size_t>(i)];
       EXPECT_NEAR(s[2] / S, radii[i], 1e-5);
-      EXPECT_NEAR((s[1] - s[2] - y_face) / S, tops[i], 1e-4);       // its top at its depth
-      EXPECT_NEAR(s[0], (walls[0][0] + walls[1][0]) / 2, 1e-3);     // on the axis
+      EXPECT_NEAR((s[1] - s[2] - y_face) / S, tops[i], 1e-4);    // its top at its depth
+      EXPECT_NEAR(s[0], (walls[0][0] + walls[1][0]) / 2, 1e-3);  // on the axis
       for (const std::vector<double>& w : walls) EXPECT_NEAR(distance(s[0], s[1], w) / S, radii[i], 1e-4);
     }
     // Each wall runs past the deeper contact circle.
@@ -91,7 +91,8 @@ TEST(SectionSvg, StatesScaleUnitAndTool) {
   std::string all;
   for (const std::string& t : svg.texts("//svg:text")) all += t + "\n";
   EXPECT_NE(all.find("Bore <bore & \"1\">. Readings in in; drawn 1 in = 200 user units. taper-report " TAPER_VERSION),
-            std::string::npos) << all;
+            std::string::npos)
+      << all;
   EXPECT_NE(all.find("against Brown & Sharpe 1 (dashed)"), std::string::npos);
 }
 
@@ -225,7 +226,8 @@ TEST(SectionSvg, PrintsWideEnoughForItsType) {
       Criteria criteria = default_criteria(unit);
       criteria.standard = &standard;
       const Context context{unit, criteria};
-      const SphereReadings readings = inch ? SphereReadings{0.600, 1.6982, 0.675, 0.1588} : SphereReadings{32, 76, 40, -8};
+      const SphereReadings readings =
+          inch ? SphereReadings{0.600, 1.6982, 0.675, 0.1588} : SphereReadings{32, 76, 40, -8};
       const Svg svg(section_svg(bore_of("1", readings, context), context));
       ASSERT_TRUE(svg.parsed());
       const auto root = svg.numbers("/svg:svg", {"width", "font-size"});

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace taper {
 namespace {
@@ -185,9 +185,9 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
   EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
-  EXPECT_EQ(reader.field(20), "");  // no size is a parallel bore
-  EXPECT_EQ(reader.field(22), "");  // nor a warning
-  EXPECT_EQ(reader.field(55), "");  // no pair of spheres named
+  EXPECT_EQ(reader.field(20), "");   // no size is a parallel bore
+  EXPECT_EQ(reader.field(22), "");   // nor a warning
+  EXPECT_EQ(reader.field(55), "");   // no pair of spheres named
   EXPECT_EQ(reader.field(57), "2");  // two spheres, which measure no form
   EXPECT_EQ(reader.field(61), "");
   EXPECT_EQ(reader.field(62), "false");  // a bore's row, not a group's
@@ -335,10 +335,12 @@ TEST(Writers, TheBudgetsTwoPartsInEveryFormat) {
   EXPECT_EQ(j["u_varying_arcsec"].get<double>(), a.u_varying);
   const double fixed = j["u_fixed_arcsec"], varying = j["u_varying_arcsec"], u = j["u_half_angle_arcsec"];
   EXPECT_NEAR(fixed * fixed + varying * varying, u * u, 1e-12 * u * u);
-  EXPECT_NE(Feed(Format::text, kInches).bore(morse).end().find(
-                "  Budget of u\u00b2        depths 0.9%, sphere diameters 99.1%\n"
-                "  Fixed for the batch u = 4.98\" (the sphere diameters, shared by every bore)\n"
-                "  Bore to bore        u = 0.49\" (the depths)\n"),
+  EXPECT_NE(Feed(Format::text, kInches)
+                .bore(morse)
+                .end()
+                .find("  Budget of u\u00b2        depths 0.9%, sphere diameters 99.1%\n"
+                      "  Fixed for the batch u = 4.98\" (the sphere diameters, shared by every bore)\n"
+                      "  Bore to bore        u = 0.49\" (the depths)\n"),
             std::string::npos);
   const std::string html = Feed(Format::html, kInches).bore(morse).end();
   // Each share of the budget with its part of u.

@@ -88,7 +88,8 @@ FigureBlock process_block(const Tally& tally, const Context& context, const Phra
     std::size_t n = 0;
     tally.restart_beyond();
     for (std::string id; tally.next_beyond(p, id);) ++n;
-    lines.push_back({"Beyond the limits", n == 0 ? std::string("none") : count_of(n, "bore", "bores") + ", named below"});
+    lines.push_back(
+        {"Beyond the limits", n == 0 ? std::string("none") : count_of(n, "bore", "bores") + ", named below"});
   } else if (tally.keeps_ids()) {
     lines.push_back({"Beyond the limits", beyond_text(tally.beyond_limits(p))});
   }

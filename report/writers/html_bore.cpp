@@ -21,8 +21,9 @@ void readings_table(std::string& out, const Bore& bore, const Context& context) 
   const auto uncertainty = [&](double value, bool is_default) {
     return "<td class=\"number\">" + xml_escaped(plain(value) + u) + (is_default ? " (default)" : "") + "</td>";
   };
-  out += "<h3>Readings</h3>\n<table>\n<thead><tr><th>Reading</th><th>Value</th><th>Its standard uncertainty</th></tr>"
-         "</thead>\n<tbody>\n";
+  out +=
+      "<h3>Readings</h3>\n<table>\n<thead><tr><th>Reading</th><th>Value</th><th>Its standard uncertainty</th></tr>"
+      "</thead>\n<tbody>\n";
   const Row& r = bore.row;
   const double values[4] = {r.readings.small_diameter, r.readings.small_depth, r.readings.large_diameter,
                             r.readings.large_depth};
@@ -36,11 +37,12 @@ void readings_table(std::string& out, const Bore& bore, const Context& context) 
     std::string value = "<td class=\"number\">" + datum(reading, text + u);
     if (i < 4 && r.was_defaulted(i)) value += " <em class=\"defaulted\">default, not measured</em>";
     const std::string number = std::to_string(i / 2 + 1);
-    const std::string label = two ? kLabels[i] : diameter ? "D" + number + ", sphere " + number
-                                                          : "H" + number + ", depth to its top";
+    const std::string label = two        ? kLabels[i]
+                              : diameter ? "D" + number + ", sphere " + number
+                                         : "H" + number + ", depth to its top";
     out += row(label, value + "</td>" +
-                               (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
-                                         : uncertainty(c.u_depth, c.u_depth_default)));
+                          (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
+                                    : uncertainty(c.u_depth, c.u_depth_default)));
   }
   out += "</tbody>\n</table>\n";
 }
@@ -133,14 +135,15 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
   if (!std::isfinite(a.u_half_angle)) {
     out += "<tr><td colspan=\"2\">Budget of u\u00b2: none, the uncertainty is beyond the range of numbers.</td></tr>\n";
   } else if (std::isnan(a.budget_depths)) {
-    out += "<tr><td colspan=\"2\">Budget of u\u00b2: none, the correlations cancel every reading's uncertainty."
-           "</td></tr>\n";
+    out +=
+        "<tr><td colspan=\"2\">Budget of u\u00b2: none, the correlations cancel every reading's uncertainty."
+        "</td></tr>\n";
   } else {
     // Each share with its part of u: the depths' varies bore to bore, the
     // diameters' is one offset, fixed for the whole batch.
     const auto share = [](double budget, double u, const char* part) {
-      return "<td class=\"number\">" + datum(budget, fixed(100 * budget, 1) + "%") + ", u = " +
-             datum(u, fixed(u, 2) + "\u2033") + " " + part + "</td>";
+      return "<td class=\"number\">" + datum(budget, fixed(100 * budget, 1) + "%") +
+             ", u = " + datum(u, fixed(u, 2) + "\u2033") + " " + part + "</td>";
     };
     const std::string all = bore.spheres.empty() ? "the two" : "the";
     out += row("Budget of u\u00b2: " + all + " depths", share(a.budget_depths, a.u_varying, "varying"));
@@ -166,8 +169,9 @@ void nearest_table(std::string& out, const Bore& bore) {
   const Report& r = bore.report;
   out += "<h3>Nearest standard tapers</h3>\n";
   if (!r.near_match) out += "<p>No standard taper lies within 0.5 deg; the nearest are:</p>\n";
-  out += "<table>\n<thead><tr><th>Standard</th><th>Included angle</th><th>Difference</th><th>Within U</th></tr>"
-         "</thead>\n<tbody>\n";
+  out +=
+      "<table>\n<thead><tr><th>Standard</th><th>Included angle</th><th>Difference</th><th>Within U</th></tr>"
+      "</thead>\n<tbody>\n";
   for (int i = 0; i < kNearestCount; ++i) {
     const NearStandard& n = r.nearest[i];
     const double difference = n.included_angle_difference * 3600;
@@ -184,8 +188,7 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
   if (c.standard == nullptr) return;
   const Appraisal& a = bore.appraisal;
   out += "<h3>Against " + xml_escaped(c.standard->name) + "</h3>\n<table>\n<tbody>\n";
-  out += row("Its included angle",
-             figure(a.standard_included_angle, fixed(a.standard_included_angle, 4) + " deg"));
+  out += row("Its included angle", figure(a.standard_included_angle, fixed(a.standard_included_angle, 4) + " deg"));
   if (std::isnan(a.deviation)) {
     out += row("Deviation of the bore", "<td>none: the bore widens going in</td>");
   } else {

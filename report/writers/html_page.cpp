@@ -79,9 +79,10 @@ void field(std::string& out, const char* name, const char* value) {
 
 std::string page_head(const std::string& title) {
   // Written so that an XML parser reads it too: every element closed.
-  return "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-         "<title>" + xml_escaped(title) +
-         "</title>\n" + kStyle + "</head>\n<body>\n";
+  return "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n<meta "
+         "charset=\"utf-8\"/>\n"
+         "<title>" +
+         xml_escaped(title) + "</title>\n" + kStyle + "</head>\n<body>\n";
 }
 
 std::string header_block(const RecordHeader& h, const Context& context, const std::string& what) {

@@ -88,11 +88,11 @@ std::string bores_table_head() {
 
 std::string bore_line(const Bore& bore, const Context& context) {
   const Appraisal& a = bore.appraisal;
-  return "<tr><td class=\"id\">" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" + std::to_string(bore.row.line) +
-         "</td><td class=\"number\">1</td>" +
+  return "<tr><td class=\"id\">" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" +
+         std::to_string(bore.row.line) + "</td><td class=\"number\">1</td>" +
          figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg") +
-         deviation_cell(a.deviation, context) + figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" +
-         verdict_mark(bore.verdict()) + "</td></tr>\n";
+         deviation_cell(a.deviation, context) + figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") +
+         "<td>" + verdict_mark(bore.verdict()) + "</td></tr>\n";
 }
 
 std::string group_line(const Group& group, std::size_t first_line, std::size_t last_line, const Context& context) {
@@ -129,19 +129,24 @@ std::string group_block(const Group& group, const Bore& first, const std::string
   }
   out += "<table>\n<tbody>\n";
   if (j.verdict != Verdict::none) out += line_rows(decision_lines(group.decision(context), context, kTypeset));
-  out += row("Mean included angle", figure(group.mean_included_angle(), fixed(group.mean_included_angle(), 4) + " deg"));
-  out += row("s of the included angle", figure(group.s_included_angle(), fixed(group.s_included_angle(), 1) + "\u2033"));
+  out +=
+      row("Mean included angle", figure(group.mean_included_angle(), fixed(group.mean_included_angle(), 4) + " deg"));
+  out +=
+      row("s of the included angle", figure(group.s_included_angle(), fixed(group.s_included_angle(), 1) + "\u2033"));
   out += row("U of the mean (k = " + plain(c.coverage) + ")", figure(U, fixed(U, 1) + "\u2033"));
-  if (c.standard != nullptr) out += "<tr><th scope=\"row\">Deviation from " + xml_escaped(c.standard->name) + "</th>" +
-                                    (std::isnan(deviation) ? std::string("<td>none: a reading widens going in</td>")
-                                                           : deviation_cell(deviation, context)) + "</tr>\n";
+  if (c.standard != nullptr)
+    out += "<tr><th scope=\"row\">Deviation from " + xml_escaped(c.standard->name) + "</th>" +
+           (std::isnan(deviation) ? std::string("<td>none: a reading widens going in</td>")
+                                  : deviation_cell(deviation, context)) +
+           "</tr>\n";
   out += "</tbody>\n</table>\n";
   const std::string u = std::string(" (") + context.unit.name + ")";
   out += "<table class=\"readings\">\n<thead><tr><th>Line</th><th>D1" + u + "</th><th>H1" + u + "</th><th>D2" + u +
          "</th><th>H2" + u + "</th><th>Included angle</th><th>Deviation</th><th>U</th></tr></thead>\n<tbody>\n" +
          readings + "</tbody>\n</table>\n";
-  out += "<figure>\n" + inline_svg(section_svg(first, context)) + "<figcaption>Axial section of the first reading, line " +
-         std::to_string(first.row.line) + ", to scale</figcaption>\n</figure>\n";
+  out += "<figure>\n" + inline_svg(section_svg(first, context)) +
+         "<figcaption>Axial section of the first reading, line " + std::to_string(first.row.line) +
+         ", to scale</figcaption>\n</figure>\n";
   return out + "</section>\n";
 }
 

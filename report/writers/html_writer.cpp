@@ -1,10 +1,10 @@
 #include <cmath>
 
 #include "report/escape.hpp"
+#include "report/spill.hpp"
 #include "report/writers/capability_wording.hpp"
 #include "report/writers/drawings.hpp"
 #include "report/writers/html_parts.hpp"
-#include "report/spill.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {
@@ -63,7 +63,7 @@ class HtmlWriter final : public Writer {
   // The bore being read: its first row, whole, and a line for each row.
   HeldBore first_;  // its first row, with its own copy of the row's texts
   std::size_t pending_ = 0, last_line_ = 0;
-  bool more_spheres_ = false;  // a bore was measured with three spheres or more
+  bool more_spheres_ = false;     // a bore was measured with three spheres or more
   const Tally* tally_ = nullptr;  // the run's, from end on: the process's capability and a study's result
   std::string readings_;
   enum class Stage { refused, chart, beyond, lines, blocks, done } stage_ = Stage::refused;
@@ -99,8 +99,8 @@ void HtmlWriter::flush_single() {
   if (!std::isnan(value)) counts_.values.add(value);  // none where the bore widens
   lines_.append(html::bore_line(first, context_));
   if (wanted(first.verdict())) {
-    blocks_.append(html::bore_block(first, context_,
-                                    "Bore " + std::string(first.row.id) + " (line " + std::to_string(first.row.line) + ")"));
+    blocks_.append(html::bore_block(
+        first, context_, "Bore " + std::string(first.row.id) + " (line " + std::to_string(first.row.line) + ")"));
   }
   pending_ = 0;
 }

@@ -224,8 +224,8 @@ void draw_value_axis(std::string& out, const RunChart::Frame& f, bool standard) 
   for (double v = std::ceil(f.low / step) * step; v <= f.high; v += step) {
     append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#ddd\"/>\n", f.left, f.Y(v),
                   f.left + f.plot_width, f.Y(v));
-    append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n", f.left - 5,
-                  f.Y(v), f.left, f.Y(v));
+    append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n", f.left - 5, f.Y(v),
+                  f.left, f.Y(v));
     text(out, f.left - 8, f.Y(v) + 4, general(std::fabs(v) < step / 1e6 ? 0 : v, standard ? 6 : 4),
          " text-anchor=\"end\"");
   }
@@ -273,11 +273,13 @@ void draw_lines(std::string& out, const RunChart::Frame& f, const Criteria& c, c
                     "<line class=\"limit\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#c62828\" "
                     "stroke-width=\"1.5\" stroke-dasharray=\"8 4\"/>\n",
                     left, f.Y(limit), right, f.Y(limit));
-      labels.push_back({f.Y(limit), {upper ? "upper limit" : "lower limit", general(limit, 6, true) + "\u2033"}, "#c62828"});
+      labels.push_back(
+          {f.Y(limit), {upper ? "upper limit" : "lower limit", general(limit, 6, true) + "\u2033"}, "#c62828"});
     }
   }
   if (c.standard != nullptr) {
-    append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#6a1b9a\" stroke-width=\"0.8\"/>\n",
+    append_format(out,
+                  "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#6a1b9a\" stroke-width=\"0.8\"/>\n",
                   left, f.Y(0), right, f.Y(0));
   }
   if (!std::isnan(limits.ucl)) {
@@ -377,7 +379,8 @@ void RunChart::label_axis(std::string& out, const Stored& s, const std::string& 
     append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888\" stroke-width=\"0.6\"/>\n",
                   x, bottom + 4, at, y - 1);
   }
-  append_format(out, "<text class=\"id\" x=\"%.2f\" y=\"%.2f\" transform=\"rotate(-90 %.2f %.2f)\" text-anchor=\"end\"%s>",
+  append_format(out,
+                "<text class=\"id\" x=\"%.2f\" y=\"%.2f\" transform=\"rotate(-90 %.2f %.2f)\" text-anchor=\"end\"%s>",
                 at + 0.35 * kFont, y, at + 0.35 * kFont, y, must ? " font-weight=\"bold\"" : "");
   out += xml_escaped(label) + "</text>\n";
 }
@@ -403,7 +406,8 @@ void RunChart::draw(std::string& out, const Stored& s, const std::string& label,
   const char* kind = s.mark == Mark::bore ? "bore" : s.mark == Mark::reading ? "reading" : "group";
   // One value per bore, a group's mean or a bore of one row, against the
   // control limits.
-  const bool beyond = s.mark != Mark::reading && !std::isnan(limits_.ucl) && (s.value > limits_.ucl || s.value < limits_.lcl);
+  const bool beyond =
+      s.mark != Mark::reading && !std::isnan(limits_.ucl) && (s.value > limits_.ucl || s.value < limits_.lcl);
   out += std::string("<g class=\"") + kind + "\"><title>" +
          xml_escaped(label + ": " + figures_text(s.value, s.U, standard) + (name ? std::string(", ") + name : "") +
                      (beyond ? ", beyond the control limits" : "")) +
@@ -412,7 +416,10 @@ void RunChart::draw(std::string& out, const Stored& s, const std::string& label,
   const char* colour = reading ? "#666" : verdict_colour(verdict);
   const double x = f.X(s.x);
   append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"%s\"/>", x,
-                f.Y(s.value - s.U), x, f.Y(s.value + s.U), colour, reading ? "0.8" : s.mark == Mark::mean ? "2.5" : "1.2");
+                f.Y(s.value - s.U), x, f.Y(s.value + s.U), colour,
+                reading                ? "0.8"
+                : s.mark == Mark::mean ? "2.5"
+                                       : "1.2");
   for (const double end : {s.value - s.U, s.value + s.U}) {
     append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"1\"/>",
                   x - (reading ? 2 : 4), f.Y(end), x + (reading ? 2 : 4), f.Y(end), colour);
@@ -444,8 +451,7 @@ bool RunChart::svg_piece(std::string& out, const Context& context) {
   if (out.size() - start >= Spill::kPiece) return true;
   const Frame& f = frame_;
   if (unlabelled_ > 0) {
-    text(out, 16, f.height - 8,
-         std::to_string(unlabelled_) + " ids not labelled for want of room",
+    text(out, 16, f.height - 8, std::to_string(unlabelled_) + " ids not labelled for want of room",
          " fill=\"#c62828\"");
   }
   text(out, f.width - 16, f.height - 8, "taper-report " TAPER_VERSION, " text-anchor=\"end\" fill=\"#555\"");

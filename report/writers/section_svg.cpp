@@ -27,9 +27,9 @@ constexpr double kSectionPrintHeight = 195;
 // What the section writes, measured before it is placed.
 struct SectionLabels {
   std::string d[2], h[2];  // the spheres' diameters, left; their depths, right
-  std::string about;        // the second line, with no more than 24 bytes of the id: what it must have room for
+  std::string about;       // the second line, with no more than 24 bytes of the id: what it must have room for
   std::string face, face_diameter, angle, gauge;
-  std::string inset[3];    // the inset's head: the wall, the standard, the magnification
+  std::string inset[3];  // the inset's head: the wall, the standard, the magnification
   std::string inset_depth, inset_deviation;
 };
 
@@ -39,17 +39,17 @@ struct SectionLabels {
 // Every distance that holds text is counted in ems of the drawing's type,
 // whose size is chosen so that it prints at kSmallestPoints.
 struct SectionGeometry {
-  double S;              // user units per unit of length
-  double t, R0;          // the wall
-  double r1, r2;         // the spheres' radii
-  double c1, c2;         // and their centres' depths
-  double z_end;          // where the walls are drawn to
-  double z_top, z_bottom, half_width;  // what the section spans
-  double gauge;          // the gauge line's depth; NaN where there is none
-  bool gauge_drawn;      // it lies within what the section spans
-  double name_y[4];      // the baselines of the names: the face's, D1's, D2's, the gauge line's
-  double em;             // the type's size, user units
-  double names;          // where the names left of the section end
+  double S;                               // user units per unit of length
+  double t, R0;                           // the wall
+  double r1, r2;                          // the spheres' radii
+  double c1, c2;                          // and their centres' depths
+  double z_end;                           // where the walls are drawn to
+  double z_top, z_bottom, half_width;     // what the section spans
+  double gauge;                           // the gauge line's depth; NaN where there is none
+  bool gauge_drawn;                       // it lies within what the section spans
+  double name_y[4];                       // the baselines of the names: the face's, D1's, D2's, the gauge line's
+  double em;                              // the type's size, user units
+  double names;                           // where the names left of the section end
   double left, top, axis, right_of_bore;  // the section, left of its depth dimensions
   double x_dimension[2], x_labels;        // the depth dimensions' lines and their labels
   double inset_x, inset_width, inset_height;
@@ -118,7 +118,9 @@ SectionLabels section_labels(const Bore& bore, const Context& context) {
   if (!std::isnan(gauge)) {
     const SectionSpan span = section_span(bore);
     l.gauge = "gauge line at " + length(gauge, unit) +
-              (gauge_side(span, gauge) < 0 ? ", above the drawing" : gauge_side(span, gauge) > 0 ? ", below the drawing" : "");
+              (gauge_side(span, gauge) < 0   ? ", above the drawing"
+               : gauge_side(span, gauge) > 0 ? ", below the drawing"
+                                             : "");
   }
   if (!bore.spheres.empty()) {
     // The inset shows the form instead: the wall at each sphere.
@@ -186,8 +188,8 @@ void place(SectionGeometry& g, const SectionLabels& l, const std::string& headin
   const double bore_half = g.half_width * g.S;
   g.names = 0.8 * em + std::max({w(l.d[0]), w(l.d[1]), w(l.face), g.gauge_drawn ? w(l.gauge) : 0.0});
   // Whole user units, so that the section's coordinates round alike.
-  g.left = std::ceil(std::max({g.names + 3 * em, 0.8 * em + w(l.face_diameter) / 2 - bore_half,
-                               0.8 * em + w(l.angle) / 2 - bore_half}));
+  g.left = std::ceil(std::max(
+      {g.names + 3 * em, 0.8 * em + w(l.face_diameter) / 2 - bore_half, 0.8 * em + w(l.angle) / 2 - bore_half}));
   g.top = std::ceil(7.2 * em);
   g.axis = g.left + bore_half;
   g.right_of_bore = g.axis + bore_half;
@@ -195,8 +197,8 @@ void place(SectionGeometry& g, const SectionLabels& l, const std::string& headin
   g.x_dimension[0] = g.right_of_bore + 1.4 * em;
   g.x_dimension[1] = g.right_of_bore + 2.6 * em;
   g.x_labels = g.x_dimension[1] + 0.6 * em;
-  double right = std::max({g.x_labels + std::max(w(l.h[0]), w(l.h[1])), g.axis + w(l.face_diameter) / 2,
-                           g.axis + w(l.angle) / 2});
+  double right =
+      std::max({g.x_labels + std::max(w(l.h[0]), w(l.h[1])), g.axis + w(l.face_diameter) / 2, g.axis + w(l.angle) / 2});
   g.inset_width = 0;
   g.inset_height = 0;
   if (!l.inset[0].empty()) {
@@ -306,16 +308,15 @@ void draw_other_spheres(std::string& out, const SectionGeometry& g, const Bore& 
     if (k == small || k == large) continue;  // drawn and named already
     const Sphere& sphere = bore.spheres[k];
     const std::string name = std::to_string(k + 1);
-    const SectionSphere s[1] = {{name.c_str(), sphere.d / 2, sphere.h + sphere.d / 2,
-                                 bore.sphere_forms[k].contact_depth, sphere.h}};
+    const SectionSphere s[1] = {
+        {name.c_str(), sphere.d / 2, sphere.h + sphere.d / 2, bore.sphere_forms[k].contact_depth, sphere.h}};
     draw_spheres(out, g, s);
   }
 }
 
 // The names left of the section at their places; a sphere's joined to it
 // by a leader.
-void draw_names(std::string& out, const SectionGeometry& g, const SectionSphere (&spheres)[2],
-                const SectionLabels& l) {
+void draw_names(std::string& out, const SectionGeometry& g, const SectionSphere (&spheres)[2], const SectionLabels& l) {
   const std::string* words[4] = {&l.face, &l.d[0], &l.d[1], &l.gauge};
   const char* const fills[4] = {" text-anchor=\"end\" fill=\"black\"", " text-anchor=\"end\" fill=\"#1f4e9c\"",
                                 " text-anchor=\"end\" fill=\"#1f4e9c\"", " text-anchor=\"end\" fill=\"#6a1b9a\""};
@@ -376,8 +377,8 @@ void draw_dimensions(std::string& out, const SectionGeometry& g, const SectionLa
                   g.X(-g.wall(g.z_end)), g.Y(g.z_end), wall_length * g.S, wall_length * g.S, g.X(g.wall(g.z_end)),
                   g.Y(g.z_end), g.stroke(0.8));
   } else {
-    dimension(out, g.X(-g.wall(g.z_end)), g.Y(g.z_end) + 0.5 * g.em, g.X(g.wall(g.z_end)),
-              g.Y(g.z_end) + 0.5 * g.em, g.stroke(0.8));
+    dimension(out, g.X(-g.wall(g.z_end)), g.Y(g.z_end) + 0.5 * g.em, g.X(g.wall(g.z_end)), g.Y(g.z_end) + 0.5 * g.em,
+              g.stroke(0.8));
   }
   text(out, g.axis, g.Y(g.z_end) + 2.3 * g.em, l.angle, " text-anchor=\"middle\"");
 }
@@ -389,8 +390,8 @@ void draw_standard(std::string& out, const SectionGeometry& g, const Bore& bore,
     append_format(out,
                   "<line class=\"standard\" x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" stroke=\"#6a1b9a\" "
                   "stroke-width=\"%.2f\" stroke-dasharray=\"%.1f %.1f\"/>\n",
-                  g.X(side * g.R0), g.Y(0), g.X(side * (g.R0 - g.z_end * ts)), g.Y(g.z_end), g.stroke(1),
-                  g.stroke(6), g.stroke(4));
+                  g.X(side * g.R0), g.Y(0), g.X(side * (g.R0 - g.z_end * ts)), g.Y(g.z_end), g.stroke(1), g.stroke(6),
+                  g.stroke(4));
   }
   const double depth = g.gauge;
   if (!g.gauge_drawn) return;  // its name says where it lies
@@ -441,8 +442,7 @@ void draw_inset(std::string& out, const SectionGeometry& g, const Bore& bore, co
                 "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#6a1b9a\" stroke-width=\"%.2f\" "
                 "stroke-dasharray=\"%.1f %.1f\"/>\n",
                 x0, y0, x0, y1, g.stroke(1), g.stroke(6), g.stroke(4));
-  append_format(out,
-                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\" stroke-width=\"%.2f\"/>\n",
+  append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\" stroke-width=\"%.2f\"/>\n",
                 x0, y0, x0 + std::clamp(deviation * g.S * magnify, -iw / 2, iw / 2), y1, g.stroke(2));
   // The labels on the side the wall leans away from.
   const bool right = deviation <= 0;
@@ -486,7 +486,8 @@ void draw_form_inset(std::string& out, const SectionGeometry& g, const Bore& bor
                   g.stroke(2.5));
     // Each sphere's number on the side away from the cone.
     const bool left = x < x0;
-    text(out, left ? x - 0.5 * em : x + 0.5 * em, y + 0.35 * em, std::to_string(k + 1), left ? " text-anchor=\"end\"" : "");
+    text(out, left ? x - 0.5 * em : x + 0.5 * em, y + 0.35 * em, std::to_string(k + 1),
+         left ? " text-anchor=\"end\"" : "");
   }
   append_format(out, "<polyline class=\"wall\" points=\"%s\" fill=\"none\" stroke=\"black\" stroke-width=\"%.2f\"/>\n",
                 points.c_str(), g.stroke(2));

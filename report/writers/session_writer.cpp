@@ -31,8 +31,8 @@ class SessionWriter final : public Writer {
   void bore(std::string& out, const Bore& bore) override {
     const Appraisal& a = bore.appraisal;
     out += "Bore " + printable(bore.row.id, 200) + " (line " + std::to_string(bore.row.line) + "): ";
-    out += result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict,
-                  run_.context.criteria);
+    out +=
+        result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict, run_.context.criteria);
   }
 
   void group(std::string& out, const Group& group) override {

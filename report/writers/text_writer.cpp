@@ -26,9 +26,10 @@ void append_nearest_table(std::string& out, const Bore& bore, const Unit& unit) 
     const NearStandard& n = r.nearest[i];
     // In millimetres the standards are compared on diameter per unit of length.
     const double scale = unit.inch ? 1 : 1.0 / 12;
-    append_format(out, unit.inch ? "  %-26s %9.5f %+10.5f %11.4f deg %+8.4f deg" : "  %-26s %9.6f %+10.6f %11.4f deg %+8.4f deg",
-                  n.standard->name, n.standard->per_foot * scale, n.per_foot_difference * scale, n.included_angle,
-                  n.included_angle_difference);
+    append_format(
+        out, unit.inch ? "  %-26s %9.5f %+10.5f %11.4f deg %+8.4f deg" : "  %-26s %9.6f %+10.6f %11.4f deg %+8.4f deg",
+        n.standard->name, n.standard->per_foot * scale, n.per_foot_difference * scale, n.included_angle,
+        n.included_angle_difference);
     const bool within = bore.appraisal.within_uncertainty[i];
     any_within = any_within || within;
     out += within ? " *\n" : "\n";
@@ -115,13 +116,15 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
   if (std::isnan(a.deviation)) {
     out += kNoDeviation;
   } else if (unit.inch) {
-    append_format(out, "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
-                       "                      %+.5f in per foot on the taper\n",
+    append_format(out,
+                  "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
+                  "                      %+.5f in per foot on the taper\n",
                   seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * 1e6 + 0.0,
                   12 * a.per_unit_deviation + 0.0);
   } else {
-    append_format(out, "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
-                       "                      %+.6f on the taper on diameter\n",
+    append_format(out,
+                  "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
+                  "                      %+.6f on the taper on diameter\n",
                   seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * 1e6 + 0.0,
                   a.per_unit_deviation + 0.0);
   }
@@ -145,8 +148,11 @@ void append_record_header(std::string& out, const RecordHeader& h) {
   const struct {
     const char* label;
     const char* value;
-  } lines[] = {{"Operator", h.operator_name}, {"Part", h.part},          {"Date", h.given_date},
-               {"Spheres", h.spheres_id},     {"Depth gauge", h.gauge_id}};
+  } lines[] = {{"Operator", h.operator_name},
+               {"Part", h.part},
+               {"Date", h.given_date},
+               {"Spheres", h.spheres_id},
+               {"Depth gauge", h.gauge_id}};
   std::string block;
   for (const auto& line : lines) {
     if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
@@ -167,7 +173,8 @@ void append_readings(std::string& out, const Bore& bore, const Unit& unit) {
     if (bore.spheres.empty()) {
       std::snprintf(label, sizeof label, "%s", kLabels[i]);
     } else {
-      std::snprintf(label, sizeof label, i % 2 == 0 ? "D%zu sphere %zu" : "H%zu depth to its top", i / 2 + 1, i / 2 + 1);
+      std::snprintf(label, sizeof label, i % 2 == 0 ? "D%zu sphere %zu" : "H%zu depth to its top", i / 2 + 1,
+                    i / 2 + 1);
     }
     const std::string_view text = bore.spheres.empty() ? row.texts[i] : std::string_view(bore.sphere_texts[i]);
     append_format(out, "%-21s %s %s%s\n", label, printable(text, 200).c_str(), unit.name,
@@ -191,15 +198,18 @@ void append_form(std::string& out, const Bore& bore, const Context& context) {
                   printable(bore.sphere_texts[2 * k], 11).c_str(), printable(bore.sphere_texts[2 * k + 1], 11).c_str(),
                   shown_zero(f.contact_depth, 4), shown_zero(f.residual, 6), shown_zero(f.wall_deviation, 7));
   }
-  append_format(out, "  in %s; a residual is + where the sphere sits deeper than the cone places\n"
-                     "  it, a wall deviation + where the bore is wider than the cone\n", unit);
+  append_format(out,
+                "  in %s; a residual is + where the sphere sits deeper than the cone places\n"
+                "  it, a wall deviation + where the bore is wider than the cone\n",
+                unit);
   append_format(out, "Straightness          %.7f %s, normal to the wall\n", shown_zero(form.straightness, 7), unit);
   if (shape == nullptr) {
     out += "Change toward mouth   not measured: it takes three different diameters\n";
     return;
   }
-  append_format(out, "Change toward mouth   %s \u00b1 %.1f\" (k = %s) on the included angle: the two\n"
-                     "                      largest spheres' angle less the two smallest'\n",
+  append_format(out,
+                "Change toward mouth   %s \u00b1 %.1f\" (k = %s) on the included angle: the two\n"
+                "                      largest spheres' angle less the two smallest'\n",
                 seconds(shown_zero(form.angle_change_arcsec, 1)).c_str(), U, plain(context.criteria.coverage).c_str());
   append_format(out, "Shape                 %s\n", shape);
 }
@@ -305,8 +315,8 @@ std::unique_ptr<Writer> make_text_writer(const RunInfo& run) { return std::make_
 void append_tally(std::string& out, const Tally& tally, const Criteria& criteria) {
   const Spread& spread = tally.spread();
   if (spread.count > 0) {
-    append_format(out, "Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n",
-                  spread.smallest, spread.mean(), spread.largest);
+    append_format(out, "Included angle        smallest %.4f deg, mean %.4f deg, largest %.4f deg\n", spread.smallest,
+                  spread.mean(), spread.largest);
   }
   // A study's tolerance, without a standard, judges no bore.
   if ((criteria.has_tolerance && criteria.standard != nullptr) || tally.judged() > 0) {
@@ -325,14 +335,15 @@ std::string standards_table(const Unit& unit) {
     const double angle = included_angle_of(s.per_foot);
     if (s.gauge_diameter > 0) {
       append_format(out, "%-26s %8.5f %11.4f deg  %-9s %9.4f %s\n", s.name, s.per_foot, angle, ratio,
-                  gauge_diameter(s, unit), unit.name);
+                    gauge_diameter(s, unit), unit.name);
     } else {
       append_format(out, "%-26s %8.5f %11.4f deg  %s\n", s.name, s.per_foot, angle, ratio);
     }
     if (*s.aliases != '\0') append_format(out, "  also written %s\n", s.aliases);
   }
-  out += "\nNames match in any letter case, and spaces, hyphens and dots do not count:\n"
-         "'mt-2', 'MT 2' and 'Morse2' all name Morse 2.\n";
+  out +=
+      "\nNames match in any letter case, and spaces, hyphens and dots do not count:\n"
+      "'mt-2', 'MT 2' and 'Morse2' all name Morse 2.\n";
   return out;
 }
 

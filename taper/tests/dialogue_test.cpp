@@ -26,7 +26,11 @@ const std::string kHead =
     "Diameter of large sphere [0.75] ? Depth to top of large sphere [1] ? ";
 
 TEST(TaperDialogue, PipedReplies) {
-  struct Case { int line; const char* replies; const char* results; };
+  struct Case {
+    int line;
+    const char* replies;
+    const char* results;
+  };
   const Case kCases[] = {
       {__LINE__, "",  // end of input: every prompt keeps its default
        "Taper half angle = 8.2132 deg = 0.1429 in/in\nTaper included angle = 16.4264 deg = 0.2857 in/in\n"},
@@ -63,13 +67,19 @@ std::string bytes(const char (&literal)[N]) {
 // Replies no person types: each prompt still reads one line and takes what
 // its number prefix gives, or the default.
 TEST(TaperDialogue, HostileReplies) {
-  struct Case { int line; std::string replies; const char* results; };
+  struct Case {
+    int line;
+    std::string replies;
+    const char* results;
+  };
   const Case kCases[] = {
       {__LINE__, std::string(1000000, 'x') + "\n1.8\n",  // a 1 MB line is one reply
        "Taper half angle = 10.6719 deg = 0.1852 in/in\nTaper included angle = 21.3439 deg = 0.3704 in/in\n"},
       {__LINE__, bytes("0.6\0junk\n"),  // a NUL ends the number
        "Taper half angle = 4.6507 deg = 0.0811 in/in\nTaper included angle = 9.3014 deg = 0.1622 in/in\n"},
-      {__LINE__, bytes("\xff\xfe\x80\n0.6\r\n\0" "1\n1"),  // binary bytes, CRLF, a NUL first
+      {__LINE__,
+       bytes("\xff\xfe\x80\n0.6\r\n\0"
+             "1\n1"),  // binary bytes, CRLF, a NUL first
        "Taper half angle = -13.7741 deg = -0.2381 in/in\nTaper included angle = -27.5483 deg = -0.4762 in/in\n"},
   };
   for (const Case& c : kCases) {
@@ -107,7 +117,11 @@ TEST(TaperDialogue, EndsWhenTheReaderGoesAway) {
 // (valgrind emulates long double with 64 bits, so its memcheck run leaves
 // this test out.)
 TEST(TaperDialogue, ExtendedPrecision) {
-  struct Case { int line; const char* replies; const char* results; };
+  struct Case {
+    int line;
+    const char* replies;
+    const char* results;
+  };
   const Case kCases[] = {
       // Double arithmetic prints -0.1733 here.
       {__LINE__, "9.5465\n72.872\n2.6125\n36.339\n",
@@ -139,7 +153,11 @@ TEST(TaperDialogue, UnreadableInputKeepsTheDefaults) {
 }
 
 TEST(TaperDialogue, NoFiniteResultWritesNoResultLines) {
-  struct Case { int line; const char* replies; const char* err; };
+  struct Case {
+    int line;
+    const char* replies;
+    const char* err;
+  };
   const Case kCases[] = {
       {__LINE__, "0.5\n2\n0.5\n2\n", "taper: the two sphere centres lie at the same depth; no taper can be computed\n"},
       {__LINE__, "1e999\n", "taper: an input is not a finite number; no taper can be computed\n"},
@@ -174,15 +192,21 @@ TEST(TaperDialogue, NoFiniteResultAndNowhereToWrite) {
 // prompt's default, and the next prompt reads again: its reply 1.7 counts
 // (the defaults alone give 8.2132 deg).
 TEST(TaperDialogue, EndOfInputAtATerminalEndsOneReplyOnly) {
-  const Outcome run = taper::testing::run_at_terminal(TAPER_PATH, {}, "\x04" "1.7\n\n\n");
+  const Outcome run = taper::testing::run_at_terminal(TAPER_PATH, {},
+                                                      "\x04"
+                                                      "1.7\n\n\n");
   EXPECT_NE(run.out.find("Taper half angle = 12.5559 deg = 0.2174 in/in\r\n"
                          "Taper included angle = 25.1117 deg = 0.4348 in/in\r\n"),
-            std::string::npos) << run.out;
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.status, 0);
 }
 
 TEST(TaperDialogue, WriteErrorsFailTheRun) {
-  struct Case { const char* streams; const char* err; };
+  struct Case {
+    const char* streams;
+    const char* err;
+  };
   for (const Case& c : {Case{">/dev/full", "taper: write error: No space left on device\n"},
                         Case{">&-", "taper: write error: Bad file descriptor\n"}}) {
     SCOPED_TRACE(c.streams);

@@ -76,8 +76,13 @@ class NoAllocation : public ::testing::Test {
 };
 
 TEST_F(NoAllocation, InAnyRoutine) {
-  const double doubles[] = {0.5, 1234567.125, 1.602176634e-19, 5e-324, -std::numeric_limits<double>::max(),
-                            std::numeric_limits<double>::infinity(), 0.0};
+  const double doubles[] = {0.5,
+                            1234567.125,
+                            1.602176634e-19,
+                            5e-324,
+                            -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::infinity(),
+                            0.0};
   const char* double_specs[] = {"lf", "le mm", "lg", "%.300lf", "%12.3le\n", "lf feet", "x"};
   const float single = 3.4e38f;
   const std::int32_t integer = -2147483647;

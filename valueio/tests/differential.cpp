@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -40,8 +40,8 @@ void compare(double value) {
       const std::int16_t now = valueio::detail::fewest_decimals(v, as_float, letter);
       const std::int16_t before = valueio::testing::reference_decimals(v, as_float, letter);
       if (now != before && ++failures <= 20) {
-        std::printf("%a (%.17g) under %c%s: %d decimals, before %d\n", v, v, letter, as_float ? " as a float" : "",
-                    now, before);
+        std::printf("%a (%.17g) under %c%s: %d decimals, before %d\n", v, v, letter, as_float ? " as a float" : "", now,
+                    before);
       }
     }
   }
@@ -74,12 +74,38 @@ void compare(double value) {
 }
 
 std::vector<double> edge_values() {
-  std::vector<double> values = {0.0, -0.0, 0.125, 2.675, 2.5, 0.0625, 1.0000000005, 1e-9, 2e-9, 1.5e-9, 0.999999999,
-                                12345.678901, 123456.789, 1.602176634e-19, 299792458, 1e300, -1e-300,
-                                DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 5e-324, 2.5e-310,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), 9007199254740992.0, 9007199254740993.0,
-                                999999.99999999, 999999.999999999, 1e6, 1e6 - 1e-10};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.125,
+                                2.675,
+                                2.5,
+                                0.0625,
+                                1.0000000005,
+                                1e-9,
+                                2e-9,
+                                1.5e-9,
+                                0.999999999,
+                                12345.678901,
+                                123456.789,
+                                1.602176634e-19,
+                                299792458,
+                                1e300,
+                                -1e-300,
+                                DBL_MAX,
+                                -DBL_MAX,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                5e-324,
+                                2.5e-310,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                9007199254740992.0,
+                                9007199254740993.0,
+                                999999.99999999,
+                                999999.999999999,
+                                1e6,
+                                1e6 - 1e-10};
   // A unit in the last place either side of k / 10^d.
   for (int d = 0; d <= 10; ++d) {
     for (const long k : {1L, 5L, 15L, 25L, 125L, 999L, 12345L, 999999L, 1000001L}) {
@@ -110,7 +136,7 @@ std::vector<double> edge_values() {
   for (const double x : {1125899906842624.25, 1125899906842624.75, 2251799813685248.5, 562949953421312.125}) {
     values.insert(values.end(), {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 1e308)});
   }
-  for (int i = -3; i <= 3; ++i) values.push_back(9007199254740992.0 + i);        // 2^53 neighbours
+  for (int i = -3; i <= 3; ++i) values.push_back(9007199254740992.0 + i);  // 2^53 neighbours
   return values;
 }
 

@@ -17,7 +17,10 @@ using testing::display;
 
 // printf gives these no meaning (or undefined behaviour): they never reach it.
 TEST(FormatDisplay, RefusesFlagsThatTheConversionDoesNotTake) {
-  struct Case { int line; std::string text; };
+  struct Case {
+    int line;
+    std::string text;
+  };
   const char label[40] = "text";
   const Case kCases[] = {
       {__LINE__, display('x', "%.3c")},    // a precision for a character
@@ -39,7 +42,11 @@ TEST(FormatDisplay, RefusesFlagsThatTheConversionDoesNotTake) {
 
 // Their neighbours that printf does define.
 TEST(FormatDisplay, TakesTheFlagsThatTheConversionTakes) {
-  struct Case { int line; std::string text; const char* expected; };
+  struct Case {
+    int line;
+    std::string text;
+    const char* expected;
+  };
   const char label[40] = "text";
   const Case kCases[] = {
       {__LINE__, display('x', "%3c"), "  x"},

@@ -13,7 +13,11 @@ using testing::console;
 using testing::display;
 
 TEST(RewriteEngineering, WorkedValues) {
-  struct Case { int line; std::string text; const char* expected; };
+  struct Case {
+    int line;
+    std::string text;
+    const char* expected;
+  };
   const Case kCases[] = {
       {__LINE__, display(12345.0, "le"), "12.345 E3"},
       {__LINE__, display(0.00012345f, "e"), "123.45 E-6"},
@@ -27,7 +31,7 @@ TEST(RewriteEngineering, WorkedValues) {
       {__LINE__, display(1e10, "lg"), "10 E9"},
       {__LINE__, display(3.4e38f, "e"), "340 E36"},  // the float mantissa rounds to 34, then 340
       {__LINE__, display(0.000025f, "E"), "25 E-6"},
-      {__LINE__, display(12345.0, "lg"), "12,345"},  // no exponent: no rewrite
+      {__LINE__, display(12345.0, "lg"), "12,345"},        // no exponent: no rewrite
       {__LINE__, display(1.5, "lf feet"), "1.5 E0 feet"},  // the 'e' of the trailing text
       {__LINE__, display(12345.0, "le\n"), "12.345 E3\n"},
       {__LINE__, display(12345.0f, "%.3e"), "12.345 E3"},  // decimals from the mantissa

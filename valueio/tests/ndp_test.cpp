@@ -10,9 +10,17 @@ namespace valueio {
 namespace {
 
 TEST(Ndp, FewestDecimalsThatReadBack) {
-  struct Case { int line; double value; const char* spec; int decimals; };
+  struct Case {
+    int line;
+    double value;
+    const char* spec;
+    int decimals;
+  };
   const Case kCases[] = {
-      {__LINE__, 0.5, "lf", 1}, {__LINE__, 2.0, "lf", 0}, {__LINE__, 0.75, "lf", 2}, {__LINE__, 1.0, "lf", 0},
+      {__LINE__, 0.5, "lf", 1},
+      {__LINE__, 2.0, "lf", 0},
+      {__LINE__, 0.75, "lf", 2},
+      {__LINE__, 1.0, "lf", 0},
       {__LINE__, 1.0 / 3, "lf", 9},  // 0.333333333 lies 3.3e-10 away
       {__LINE__, 1.0 / 3, "le", 8},
       {__LINE__, 1.0 / 3, "lg", 9},
@@ -23,7 +31,8 @@ TEST(Ndp, FewestDecimalsThatReadBack) {
       {__LINE__, 12345.678901, "le", 10},  // search exhausted
       {__LINE__, 12345.678901, "lg", 10},
       {__LINE__, 12345.678901, "lf", 6},
-      {__LINE__, 0.5, "lg", 0}, {__LINE__, 2.0, "lg", 0},  // 'g' reads a precision of 0 as 1
+      {__LINE__, 0.5, "lg", 0},
+      {__LINE__, 2.0, "lg", 0},  // 'g' reads a precision of 0 as 1
       {__LINE__, -0.4, "lf", 1},
       {__LINE__, 0.25, "lg deg", 2},  // the earliest floating letter is 'g'
       {__LINE__, 0.25, "Lf", 2},
@@ -39,7 +48,12 @@ TEST(Ndp, FewestDecimalsThatReadBack) {
 }
 
 TEST(Ndp, FloatsCompareInFloatPrecision) {
-  struct Case { int line; float value; const char* spec; int decimals; };
+  struct Case {
+    int line;
+    float value;
+    const char* spec;
+    int decimals;
+  };
   const Case kCases[] = {
       {__LINE__, 1.0f / 3, "f", 8},  // 0.33333334 reads back to the same float
       {__LINE__, 1.0f / 3, "e", 7},

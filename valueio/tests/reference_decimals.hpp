@@ -17,12 +17,24 @@ inline std::int16_t reference_decimals(double value, bool as_float, char letter)
   for (int count = 0; count <= 9; ++count) {
     char trial[valueio::detail::kNumberSize];
     switch (letter) {
-      case 'e': std::snprintf(trial, sizeof trial, "%.*e", count, value); break;
-      case 'E': std::snprintf(trial, sizeof trial, "%.*E", count, value); break;
-      case 'F': std::snprintf(trial, sizeof trial, "%.*F", count, value); break;
-      case 'g': std::snprintf(trial, sizeof trial, "%.*g", count, value); break;
-      case 'G': std::snprintf(trial, sizeof trial, "%.*G", count, value); break;
-      default: std::snprintf(trial, sizeof trial, "%.*f", count, value); break;
+      case 'e':
+        std::snprintf(trial, sizeof trial, "%.*e", count, value);
+        break;
+      case 'E':
+        std::snprintf(trial, sizeof trial, "%.*E", count, value);
+        break;
+      case 'F':
+        std::snprintf(trial, sizeof trial, "%.*F", count, value);
+        break;
+      case 'g':
+        std::snprintf(trial, sizeof trial, "%.*g", count, value);
+        break;
+      case 'G':
+        std::snprintf(trial, sizeof trial, "%.*G", count, value);
+        break;
+      default:
+        std::snprintf(trial, sizeof trial, "%.*f", count, value);
+        break;
     }
     const double back = std::strtod(trial, nullptr);
     const double difference = as_float ? value - static_cast<double>(static_cast<float>(back)) : value - back;

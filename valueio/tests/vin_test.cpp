@@ -30,17 +30,34 @@ TEST(Vin, PromptShowsTheDefaultInDisplayForm) {
 // Replies are decimal numbers read as their longest valid prefix after
 // leading blanks; anything else keeps the default.
 TEST(Vin, RepliesReadTheLongestDecimalPrefix) {
-  struct Case { int line; const char* reply; double stored; };
+  struct Case {
+    int line;
+    const char* reply;
+    double stored;
+  };
   const Case kCases[] = {
-      {__LINE__, "1.25\n", 1.25},  {__LINE__, "  -3\n", -3},   {__LINE__, "12abc\n", 12},
-      {__LINE__, "1,234\n", 1},    {__LINE__, "1e\n", 1},      {__LINE__, "1e+\n", 1},
-      {__LINE__, "2.5e-3\n", 0.0025}, {__LINE__, "+7E2x\n", 700},
-      {__LINE__, ".5\n", 0.5},     {__LINE__, "5.\n", 5},      {__LINE__, "0x10\n", 0},
+      {__LINE__, "1.25\n", 1.25},
+      {__LINE__, "  -3\n", -3},
+      {__LINE__, "12abc\n", 12},
+      {__LINE__, "1,234\n", 1},
+      {__LINE__, "1e\n", 1},
+      {__LINE__, "1e+\n", 1},
+      {__LINE__, "2.5e-3\n", 0.0025},
+      {__LINE__, "+7E2x\n", 700},
+      {__LINE__, ".5\n", 0.5},
+      {__LINE__, "5.\n", 5},
+      {__LINE__, "0x10\n", 0},
       {__LINE__, "0.6\r\n", 0.6},  // a carriage return ends the number like any letter
-      {__LINE__, "inf\n", 9},      {__LINE__, "nan\n", 9},     {__LINE__, "-\n", 9},
-      {__LINE__, ".\n", 9},        {__LINE__, "\n", 9},        {__LINE__, "", 9},  // end of input
-      {__LINE__, "abc\n", 9},      {__LINE__, "e5\n", 9},
-      {__LINE__, "2.5e+2\n", 250},  {__LINE__, "1E+3\n", 1000},  // a signed exponent
+      {__LINE__, "inf\n", 9},
+      {__LINE__, "nan\n", 9},
+      {__LINE__, "-\n", 9},
+      {__LINE__, ".\n", 9},
+      {__LINE__, "\n", 9},
+      {__LINE__, "", 9},  // end of input
+      {__LINE__, "abc\n", 9},
+      {__LINE__, "e5\n", 9},
+      {__LINE__, "2.5e+2\n", 250},
+      {__LINE__, "1E+3\n", 1000},  // a signed exponent
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -92,7 +109,14 @@ std::int64_t read_stored(const unsigned char* at, std::size_t width, bool is_uns
 
 TEST(Vin, IntegerCodesStoreTheirOwnWidth) {
   // Guard bytes around each variable must stay untouched.
-  struct Case { int line; const char* spec; const char* reply; double def; std::size_t width; std::int64_t stored; };
+  struct Case {
+    int line;
+    const char* spec;
+    const char* reply;
+    double def;
+    std::size_t width;
+    std::int64_t stored;
+  };
   const Case kCases[] = {
       {__LINE__, "c", " x\n", 65, 1, ' '},  // the first character, blank or not
       {__LINE__, "c", "\n", 65, 1, 'A'},
@@ -108,7 +132,7 @@ TEST(Vin, IntegerCodesStoreTheirOwnWidth) {
       {__LINE__, "ld", "-2147483648\n", 0, 4, -2147483648LL},
       {__LINE__, "lu", "4294967295\n", 0, 4, 4294967295LL},
       {__LINE__, "lu", "99999999999999999999999\n", 0, 4, 4135583743},  // wraps, never overruns
-      {__LINE__, "ld", "\n", 1e300, 4, -1},                     // a default beyond every integer saturates
+      {__LINE__, "ld", "\n", 1e300, 4, -1},                             // a default beyond every integer saturates
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -15,14 +15,18 @@ using testing::console;
 using testing::display;
 
 TEST(FormatDisplay, EachCodeReadsItsOwnWidth) {
-  struct Case { int line; std::string text; const char* expected; };
+  struct Case {
+    int line;
+    std::string text;
+    const char* expected;
+  };
   const char label[40] = "tap 7";
   const Case kCases[] = {
       {__LINE__, display('A', "c"), "A"},
       {__LINE__, display(label, "s"), "tap 7"},
       {__LINE__, display(std::int8_t{-5}, "hd"), "-5"},
       {__LINE__, display(std::uint8_t{250}, "hu"), "250"},
-      {__LINE__, display(std::int8_t{-5}, "hhd"), "-5"},      // 'hh' names the same 8-bit codes
+      {__LINE__, display(std::int8_t{-5}, "hhd"), "-5"},  // 'hh' names the same 8-bit codes
       {__LINE__, display(std::uint8_t{250}, "hhu"), "250"},
       {__LINE__, display(std::int16_t{-32768}, "d"), "-32,768"},
       {__LINE__, display(std::uint16_t{65535}, "u"), "65,535"},
@@ -35,7 +39,7 @@ TEST(FormatDisplay, EachCodeReadsItsOwnWidth) {
       {__LINE__, display(1.0, "lf"), "1"},
       {__LINE__, display(1.0 / 3, "lf"), "0.333333333"},
       {__LINE__, display(12345.678901, "lf"), "12,345.678901"},
-      {__LINE__, display(1.5, "lf in"), "1.5 in"},  // the trailing text stays
+      {__LINE__, display(1.5, "lf in"), "1.5 in"},        // the trailing text stays
       {__LINE__, display(1.5, "%10.3lf"), "     1.500"},  // its own '%': ndp is not consulted
       {__LINE__, display(std::int16_t{42}, "%d%%"), "42%"},
       {__LINE__, display(1.0, "lf 100%%"), "(refused)"},  // the '%' makes it the whole format
@@ -55,23 +59,26 @@ TEST(FormatDisplay, EachCodeReadsItsOwnWidth) {
 // A specification reaches printf only when its one conversion takes the
 // argument that the code hands over.
 TEST(FormatDisplay, RefusesFormatsThatDoNotFitTheValue) {
-  struct Case { int line; std::string text; };
+  struct Case {
+    int line;
+    std::string text;
+  };
   const char label[40] = "text";
   const Case kCases[] = {
-      {__LINE__, display(label, "d units")},  // a text under %d
-      {__LINE__, display('x', "lf sec")},     // a char under %lf
+      {__LINE__, display(label, "d units")},          // a text under %d
+      {__LINE__, display('x', "lf sec")},             // a char under %lf
       {__LINE__, display(std::int16_t{1}, "%d %d")},  // two conversions
       {__LINE__, display(std::int16_t{1}, "%n d")},
       {__LINE__, display(std::int16_t{1}, "%*d")},
       {__LINE__, display(std::int16_t{1}, "%.*d")},
       {__LINE__, display(std::int16_t{1}, "%ld h")},  // a long conversion for an int
       {__LINE__, display(std::int16_t{1}, "d%%")},    // its '%' makes it a format without a conversion
-      {__LINE__, display(std::int32_t{1}, "lld")},  // a long long conversion for a long
+      {__LINE__, display(std::int32_t{1}, "lld")},    // a long long conversion for a long
       {__LINE__, display(std::uint32_t{1}, "Lu")},
-      {__LINE__, display(1.0, "%Lf")},              // a long double conversion for a double
+      {__LINE__, display(1.0, "%Lf")},  // a long double conversion for a double
       {__LINE__, display(1.0, "%d lf")},
-      {__LINE__, display(std::int16_t{1}, "d %")},   // a lone '%'
-      {__LINE__, display(std::int16_t{1}, "%'d")},   // a flag outside the standard ones
+      {__LINE__, display(std::int16_t{1}, "d %")},    // a lone '%'
+      {__LINE__, display(std::int16_t{1}, "%'d")},    // a flag outside the standard ones
       {__LINE__, display(std::int16_t{1}, "%512d")},  // wider than the room
       {__LINE__, display(1e300, "%.400lf")},          // longer than the room
       {__LINE__, display(std::int16_t{1}, ("d" + std::string(300, ' ')).c_str())},
@@ -109,8 +116,8 @@ TEST(Vpr, NamesOfAnyLengthPrefixTheSameText) {
 TEST(Vpr, WritesOneLineEndForALineEndInTheSpecification) {
   const double value = 1234.5;
   const std::int16_t number = 7;
-  EXPECT_EQ(console("", [&] { vpr("", &value, "lf\n"); }), "1,234.5\n");     // from the format
-  EXPECT_EQ(console("", [&] { vpr("", &value, "l\nf"); }), "1,234.5\n");     // appended
+  EXPECT_EQ(console("", [&] { vpr("", &value, "lf\n"); }), "1,234.5\n");  // from the format
+  EXPECT_EQ(console("", [&] { vpr("", &value, "l\nf"); }), "1,234.5\n");  // appended
   EXPECT_EQ(console("", [&] { vpr("", &number, "d\n"); }), "7\n");
   EXPECT_EQ(console("", [&] { vpr("x", &number, "%d\n"); }), "x = 7\n");
 }
