@@ -163,8 +163,8 @@ class Pump {
 
   // Consecutive rows with one id are one bore.
   void close_group() {
-    if (group_.size() > 1) {
-      for (Output& o : outputs_) o.writer->group(o.text, group_);
+    if (group_.size() > 0) {
+      for (Output& o : outputs_) o.writer->bore_end(o.text, group_);
     }
     tally_.close(group_, context_);
     remember_ended();

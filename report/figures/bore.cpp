@@ -177,12 +177,13 @@ void Group::add(const Bore& bore, const Context& context) {
   // one row, whose group row is never written.
   if (n_ == 0) {
     id_ = bore.row.id;
-    first_ = bore;
+    first_.hold(bore);
   } else {
-    if (n_ == 1) for_each_field(first_, context, FieldMeans{figures_, count_});
+    if (n_ == 1) for_each_field(first_.bore(), context, FieldMeans{figures_, count_});
     for_each_field(bore, context, FieldMeans{figures_, count_});
   }
   ++n_;
+  last_line_ = bore.row.line;
   const double x = bore.report.included_angle;
   const double step = x - mean_;
   mean_ += step / static_cast<double>(n_);
@@ -194,6 +195,7 @@ void Group::add(const Bore& bore, const Context& context) {
 void Group::clear() {
   n_ = 0;
   id_.clear();
+  first_.clear();
   count_ = 0;
   mean_ = squares_ = sum_u_ = 0;
   widens_ = false;
@@ -232,6 +234,28 @@ double Group::deviation(const Context& context) const {
   return widens_ ? std::numeric_limits<double>::quiet_NaN() : (mean_ - included_angle_of(standard->per_foot)) * 3600;
 }
 
+BatchValue batch_value(const Bore& bore, const Context& context) {
+  const Appraisal& a = bore.appraisal;
+  if (context.study != nullptr) {
+    return {(bore.report.included_angle - context.study->reference_deg) * 3600, a.U_included_angle, bore.verdict()};
+  }
+  if (context.criteria.standard != nullptr) return {a.deviation, a.U_included_angle, bore.verdict()};
+  return {bore.report.included_angle, a.U_included_angle / 3600, bore.verdict()};
+}
+
+BatchValue batch_value(const Group& group, const Context& context) {
+  if (group.size() == 1) {
+    BatchValue v = batch_value(group.first(), context);
+    v.verdict = group.first().appraisal.judgement.verdict;  // the bore's own, though a held row waits as grouped
+    return v;
+  }
+  const double U = group.U_included_angle(context);
+  const Verdict verdict = group.judgement(context).verdict;
+  // A study's rows are each a bore of their own: a group has a standard or none.
+  if (context.criteria.standard != nullptr) return {group.deviation(context), U, verdict};
+  return {group.mean_included_angle(), U / 3600, verdict};
+}
+
 void Spread::add(double x) {
   if (count == 0 || x < smallest) smallest = x;
   if (count == 0 || x > largest) largest = x;
@@ -239,19 +263,14 @@ void Spread::add(double x) {
   ++count;
 }
 
-void Tally::add(const Bore& bore) {
-  spread_.add(bore.report.included_angle);
-  row_verdict_ = bore.appraisal.judgement.verdict;
-}
+void Tally::add(const Bore& bore) { spread_.add(bore.report.included_angle); }
 
 void Tally::close(const Group& group, const Context& context) {
   if (group.size() == 0) return;
-  ++verdicts_[static_cast<int>(group.size() > 1 ? group.judgement(context).verdict : row_verdict_)];
-  if (context.study != nullptr) {
-    add_value(group.id(), (group.mean_included_angle() - context.study->reference_deg) * 3600);
-  } else if (context.criteria.standard != nullptr) {
-    add_value(group.id(), group.deviation(context));
-  }
+  const BatchValue v = batch_value(group, context);
+  ++verdicts_[static_cast<int>(v.verdict)];
+  if (!std::isnan(v.value)) bore_values_.add(v.value);
+  if (batch_value_is_deviation(context)) add_value(group.id(), v.value);
 }
 
 void Tally::add_value(std::string_view id, double value) {

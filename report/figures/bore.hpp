@@ -130,14 +130,20 @@ Bore figure(const Row& row, const Context& context);
 // spheres: it must be at least -0.5".
 std::string correlation_refusal(const Criteria& criteria, std::size_t spheres);
 
-// Consecutive rows of a batch with one id: repeated readings of one bore,
-// reported by the mean of each figure. Holds one group at a time.
+// The rows of one bore of a batch, as the run alone decides them: one row,
+// or consecutive rows with one id, repeated readings reported by the mean
+// of each figure (in a study every row is a bore of its own, a reading of
+// the master). Holds one group at a time.
 class Group {
  public:
   void add(const Bore& bore, const Context& context);
   void clear();
   std::size_t size() const { return n_; }
   const std::string& id() const { return id_; }
+  // Its first row, whole, with its own copy of the row's texts; and where
+  // its last row is.
+  const Bore& first() const { return first_.bore(); }
+  std::size_t last_line() const { return last_line_; }
 
   // Of the included angle: the mean, degrees; the experimental standard
   // deviation s, seconds of arc; and the expanded uncertainty of the mean,
@@ -173,13 +179,33 @@ class Group {
   std::string id_;
   std::size_t n_ = 0;
   std::array<Figure, kMaxFigures> figures_{};  // every field of a row, in its order
-  Bore first_{};                               // the first row, summed when a second joins (its texts are not kept)
+  HeldBore first_;                             // the first row, summed when a second joins
+  std::size_t last_line_ = 0;
   std::size_t count_ = 0;
   friend struct FieldMeans;
   double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does
   double sum_u_ = 0;               // of the rows' u of the half angle, seconds of arc
   bool widens_ = false;            // a row widens going in
 };
+
+// What a batch counts, charts and sums up of one bore: its value, the
+// expanded uncertainty of that value, and its verdict. The value is the
+// deviation from the standard, or in a study the deviation from the
+// master's reference, both in seconds of arc; without either it is the
+// included angle, in degrees (and so is U). NaN where there is no
+// deviation: the bore widens going in.
+struct BatchValue {
+  double value, U;
+  Verdict verdict;
+};
+// The value in seconds of arc: a deviation, from a standard or a reference.
+inline bool batch_value_is_deviation(const Context& context) {
+  return context.study != nullptr || context.criteria.standard != nullptr;
+}
+// Of one row, read on its own: a group's reading, or a bore of one row.
+BatchValue batch_value(const Bore& bore, const Context& context);
+// Of a bore: its one row's, or a group's mean's.
+BatchValue batch_value(const Group& group, const Context& context);
 
 // The smallest, mean and largest included angle of a batch's bores.
 struct Spread {
@@ -200,8 +226,7 @@ class Tally {
   void refuse() { ++refused_; }
   // A bore reported, before the group it belongs to is closed.
   void add(const Bore& bore);
-  // A group closed: its verdict counts once, the group's own when it holds
-  // two rows or more, else its row's.
+  // A bore closed, one row or a group: its verdict and value count once.
   void close(const Group& group, const Context& context);
   // A failure that is not a row's: the input could not be read, a file
   // not written.
@@ -218,6 +243,9 @@ class Tally {
     return count(Verdict::conforms) + count(Verdict::does_not_conform) + count(Verdict::in_doubt);
   }
   const Spread& spread() const { return spread_; }
+  // The smallest, mean and largest batch value of the bores closed, a
+  // group's mean counting once; those that widen left out.
+  const Spread& bore_values() const { return bore_values_; }
 
   // Over one value per bore in file order: its deviation from the
   // standard, a group's mean counting once; in a study each reading's
@@ -258,8 +286,7 @@ class Tally {
   std::size_t left_out_ = 0;
   std::size_t read_ = 0, refused_ = 0;
   std::size_t verdicts_[4] = {};
-  Verdict row_verdict_ = Verdict::none;  // the last row's
-  Spread spread_;
+  Spread spread_, bore_values_;
   bool failed_ = false;
 };
 

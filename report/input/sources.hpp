@@ -73,7 +73,9 @@ enum class Step {
 
 // A row figured before the run asks for it: its bore, and its row as the
 // report's first writer writes it (empty where not written ahead), with the
-// bore's `grouped` as it was taken then.
+// bore's `grouped` as it was taken then. That is a guess from the row's
+// neighbours in its chunk: the run alone decides where a bore ends, and
+// writes the row again where the guess proves wrong.
 struct Figured {
   const Bore* bore = nullptr;
   std::string_view text;

@@ -233,9 +233,9 @@ TEST(Group, ARowThatWidensMakesTheGroupFail) {
   EXPECT_EQ(group.judgement(context).verdict, Verdict::does_not_conform);
   EXPECT_STREQ(group.judgement(context).reason, kWidensWarning);
   EXPECT_TRUE(std::isnan(group.deviation(context)));
-  const std::string json = testing::Feed(Format::json, context, true).group(group).end();
+  const std::string json = testing::Feed(Format::json, context, true).bore_end(group).end();
   EXPECT_NE(json.find(",\"deviation_arcsec\":null,"), std::string::npos) << json;
-  const std::string text = testing::Feed(Format::text, context, true).group(group).end();
+  const std::string text = testing::Feed(Format::text, context, true).bore_end(group).end();
   EXPECT_NE(text.find("\nDeviation             none: the bore widens going in\n"
                       "Verdict               does not conform: the large sphere lies deeper than the\n"
                       "                      small one: a bore that widens going in;\n"
@@ -310,13 +310,13 @@ TEST(Group, MeanSpreadAndUncertainty) {
   const Judgement j = group.judgement(context);
   EXPECT_EQ(j.verdict, Verdict::in_doubt);
   EXPECT_TRUE(j.upper);
-  const std::string json = testing::Feed(Format::json, context, true).group(group).end();
+  const std::string json = testing::Feed(Format::json, context, true).bore_end(group).end();
   EXPECT_TRUE(json.starts_with("{\"group\":true,\"id\":\"A1\",\"n\":3,\"unit\":\"in\",\"d1\":0.6,\"h1\":1.7,")) << json;
   EXPECT_NE(json.find(",\"verdict\":\"in doubt\","), std::string::npos);
   EXPECT_NE(json.find(",\"s_included_angle_arcsec\":3.6"), std::string::npos);
   EXPECT_EQ(json.find("\"nearest\""), std::string::npos);  // no mean of a list
   // A group's CSV row has as many fields as the header.
-  const std::string csv = testing::Feed(Format::csv, context, true).group(group).end();
+  const std::string csv = testing::Feed(Format::csv, context, true).bore_end(group).end();
   const std::string header = csv.substr(0, csv.find('\n')), row = csv.substr(csv.find('\n') + 1);
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), std::count(row.begin(), row.end(), ','));
   const std::size_t group_columns = row.find(",true,3,");

@@ -36,8 +36,9 @@ class Feed {
     writer_->bore(out_, bore);
     return *this;
   }
-  Feed& group(const Group& group) {
-    writer_->group(out_, group);
+  // The end of a bore, one row or a group of them, as the run ends it.
+  Feed& bore_end(const Group& group) {
+    writer_->bore_end(out_, group);
     return *this;
   }
   Feed& refused(std::size_t line, std::string_view why) {

@@ -24,6 +24,7 @@
 
 #include "report/input/csv_reader.hpp"
 #include "report/tests/batches.hpp"
+#include "report/tests/files.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace {
@@ -335,6 +336,50 @@ TEST(HtmlRecord, SummarySpreadCountsAGroupOnce) {
   EXPECT_NEAR(std::strtod(shown[0].c_str(), nullptr), *std::min_element(bores.begin(), bores.end()), 1e-9);
   EXPECT_NEAR(std::strtod(shown[1].c_str(), nullptr), (bores[0] + bores[1] + bores[2]) / 3, 1e-9);
   EXPECT_NEAR(std::strtod(shown[2].c_str(), nullptr), *std::max_element(bores.begin(), bores.end()), 1e-9);
+}
+
+// A study's rows are readings of one master under one id: the record and
+// its chart show each of them, as the text and the summary count them, its
+// deviation from the reference in seconds of arc between the study's
+// share of the tolerance, reference +- K T/2; and nothing is judged.
+TEST(HtmlRecord, AStudyShowsEveryReadingOfTheMaster) {
+  const std::string readings = taper::testing::file_of("master.csv", taper::testing::kMasterReadings);
+  const std::string chart = taper::testing::path_of("study-chart.svg");
+  const std::string study = " --batch '" + readings + "' --study=type1 --reference=2.86138 --tolerance=30";
+  const auto html = run_program(TAPER_REPORT_PATH, "", study + " -f html --svg '" + chart + "'");
+  ASSERT_EQ(html.status, 0) << html.err;
+  const auto json = run_program(TAPER_REPORT_PATH, "", study + " -f json");
+  std::vector<double> deviations;  // of each reading from the reference, seconds of arc
+  std::istringstream lines(json.out);
+  for (std::string line; std::getline(lines, line);) {
+    deviations.push_back((nlohmann::json::parse(line)["included_angle_deg"].get<double>() - 2.86138) * 3600);
+  }
+  ASSERT_EQ(deviations.size(), 26u);
+
+  const std::vector<std::string> shown = find(html.out, "//h:table[@class='bores']/h:tbody/h:tr/h:td[5]/h:data/@value");
+  ASSERT_EQ(shown.size(), 26u);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_NEAR(std::strtod(shown[i].c_str(), nullptr), deviations[i], 1e-9) << i;
+  }
+  EXPECT_EQ(find(html.out, "//h:tr[h:th='Readings of the master']/h:td"), std::vector<std::string>{"26"});
+  EXPECT_TRUE(find(html.out, "//h:tr[h:th='Bores that conform']").empty());
+  EXPECT_EQ(html.out.find("ISO 14253-1"), std::string::npos);
+  EXPECT_TRUE(find(html.out, "//h:body//*[contains(., 'conform') or contains(., 'in doubt')]").empty());
+
+  const std::string drawing = taper::testing::read_file(chart);
+  const std::vector<std::string> titles = find(drawing, "//*[local-name()='g'][@class='bore']/*[local-name()='title']");
+  ASSERT_EQ(titles.size(), 26u);
+  char first[64];
+  std::snprintf(first, sizeof first, "M (line 1): %+.1f\" \u00b1 ", deviations[0]);
+  EXPECT_TRUE(titles[0].starts_with(first)) << titles[0];
+  // The band at +-K T/2 = +-0.2 * 60" / 2, not the tolerance's +-30".
+  const std::vector<std::string> words = find(drawing, "//*[local-name()='text']");
+  for (const char* label : {"+6\u2033", "-6\u2033", "+K T/2"}) {
+    EXPECT_NE(std::find(words.begin(), words.end(), label), words.end()) << label;
+  }
+  for (const char* verdict : {"conforms", "upper limit", "in doubt"}) {
+    EXPECT_EQ(std::find(words.begin(), words.end(), verdict), words.end()) << verdict;
+  }
 }
 
 // Whom the record is for and what it was measured with stand in its header

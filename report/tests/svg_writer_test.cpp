@@ -111,11 +111,14 @@ TEST(RunChart, OnePointPerBoreTitledWithItsId) {
     const Bore bore =
         bore_of(id, {0.600, 1.6982 + 0.001 * static_cast<double>(line), 0.675, 0.1588}, context, line + 1);
     ++line;
-    if (group.size() > 0 && group.id() != id) group.clear();
+    if (group.size() > 0 && group.id() != id) {
+      chart.end_bore(group, context);
+      group.clear();
+    }
     group.add(bore, context);
     chart.add(bore, context);
   }
-  chart.add(group, context);
+  chart.end_bore(group, context);
   const Svg svg(chart.svg(context));
   ASSERT_TRUE(svg.parsed());
   const std::vector<std::string> titles = svg.texts("//svg:g/svg:title");
@@ -147,13 +150,13 @@ std::string chart_of(const std::vector<std::string>& ids, const std::vector<std:
     const bool far = std::find(off.begin(), off.end(), i) != off.end();
     const Bore bore = bore_of(ids[i], {0.600, far ? 1.7069 : 1.6982, 0.675, 0.1588}, context, i + 2);
     if (group.size() > 0 && group.id() != ids[i]) {
-      if (group.size() > 1) chart.add(group, context);
+      chart.end_bore(group, context);
       group.clear();
     }
     group.add(bore, context);
     chart.add(bore, context);
   }
-  if (group.size() > 1) chart.add(group, context);
+  chart.end_bore(group, context);
   return chart.svg(context);
 }
 

@@ -260,10 +260,12 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   Group group;
   group.add(bores[0], context);
   group.add(bores[1], context);
+  Group single;
+  single.add(bores[2], context);
   Tally tally;
   const auto feed = [&](Format format) {
     Feed writer(format, context, true);
-    writer.bore(bores[0]).bore(bores[1]).group(group).bore(bores[2]).refused(9, "'x' is not a number");
+    writer.bore(bores[0]).bore(bores[1]).bore_end(group).bore(bores[2]).bore_end(single).refused(9, "'x' is not a number");
     return writer.end(tally);
   };
 
@@ -366,7 +368,7 @@ TEST(Writers, TheInstrumentsNamedInEveryFormat) {
   Group group;
   for (const Bore& b : bores) group.add(b, named);
   const auto feed = [&](Format format, const Context& context) {
-    return Feed(format, context, true).bore(bores[0]).bore(bores[1]).group(group).end();
+    return Feed(format, context, true).bore(bores[0]).bore(bores[1]).bore_end(group).end();
   };
 
   std::vector<nlohmann::json> objects;

@@ -108,7 +108,8 @@ class CsvWriter final : public Writer {
     row += ",false,1,\n";
   }
 
-  void group(std::string& text, const Group& group) override {
+  void bore_end(std::string& text, const Group& group) override {
+    if (group.size() < 2) return;
     RowText out(text);
     CsvFields csv{out};
     csv.text("id", group.id());

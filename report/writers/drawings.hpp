@@ -28,22 +28,24 @@ double drawing_scale(const Unit& unit);
 std::string section_svg(const Bore& bore, const Context& context);
 
 // A batch's bores in file order along the axis, each labelled with its id:
-// the included angle's deviation from the standard (or, without one, the
+// its batch value (the deviation from the standard, or without one the
 // included angle) with its expanded uncertainty as an error bar, marked by
 // verdict, titled with its id and figures. The readings of a group stand
 // together on one band with the group's mean beside them, which alone has
-// the verdict. With a standard,
-// the individuals chart over one value per bore (a group's mean, not its
-// rows): its centre line, its control limits mean +- 3 MR/d2, and a ring
-// round each bore beyond them. The points are kept in a spill, so that a
-// chart of any batch takes the memory of one group.
+// the verdict. With a standard, the individuals chart over one value per
+// bore (a group's mean, not its rows): its centre line, its control limits
+// mean +- 3 MR/d2, and a ring round each bore beyond them. In a study each
+// reading of the master is a point, its deviation from the reference in
+// seconds of arc, between the lines of the study's share of the tolerance,
+// reference +- K T/2, and nothing is judged. The points are kept in a
+// spill, so that a chart of any batch takes the memory of one group.
 class RunChart {
  public:
   // A reported row, as it comes.
   void add(const Bore& bore, const Context& context);
-  // A group of two rows or more, after its rows.
-  void add(const Group& group, const Context& context);
-  bool empty() const { return bores_ == 0 && pending_.empty(); }
+  // The end of a bore, after its rows: the run's group of them.
+  void end_bore(const Group& group, const Context& context);
+  bool empty() const { return bores_ == 0; }
 
   // The whole document, after the last row.
   std::string svg(const Context& context);
@@ -74,20 +76,18 @@ class RunChart {
     Mark mark;
     std::uint8_t spare[2];
   };
-  struct Pending {  // a row of the bore being read
+  struct Reading {  // a row of the bore being read: its batch value on its own
     double value, U;
-    Verdict verdict;
     std::size_t line;
   };
-  void flush(const Group* group, const Context& context);
   void store(Mark mark, double x, double value, double U, Verdict verdict, const std::string& label);
   void head(std::string& out, const Context& context);
+  void titles(std::string& out, const Context& context) const;
   void draw(std::string& out, const Stored& stored, const std::string& label, const Context& context);
   void label_axis(std::string& out, const Stored& stored, const std::string& label);
 
   Spill spill_;
-  std::string pending_id_;
-  std::vector<Pending> pending_;
+  std::vector<Reading> readings_of_bore_;
   std::size_t bores_ = 0, readings_ = 0;
   bool any_group_ = false;
   double low_ = 0, high_ = 0;  // of every bar

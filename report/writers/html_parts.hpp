@@ -63,16 +63,10 @@ std::string inline_svg(const std::string& svg);
 std::string bore_block(const Bore& bore, const Context& context, const std::string& heading, bool meaning = false,
                        const std::string& closing = "");
 
-// A batch's counts and spread, for its summary.
-struct BatchCounts {
-  std::size_t rows_read = 0, readings = 0, refused = 0;
-  std::size_t bores = 0, verdicts[4] = {};
-  Spread values;  // the deviation of each bore (a group's mean), or its included angle without a standard
-};
-
-// The summary's table: the bores and their verdicts beside the smallest,
-// mean and largest deviation.
-std::string summary_table(const BatchCounts& counts, const Context& context, std::string_view source);
+// The summary's table, from the run's tally: the bores and their verdicts
+// beside the smallest, mean and largest batch value; in a study the
+// readings of the master, which have no verdicts.
+std::string summary_table(const Tally& tally, const Context& context, std::string_view source);
 
 // The headline of a batch with refused rows, and each refused row's item.
 std::string incomplete_head(std::size_t refused);
@@ -82,14 +76,13 @@ std::string refused_item(std::size_t line, std::string_view id, std::string_view
 // a group.
 std::string bores_table_head();
 inline constexpr const char* kBoresTableEnd = "</tbody>\n</table>\n";
-std::string bore_line(const Bore& bore, const Context& context);
-std::string group_line(const Group& group, std::size_t first_line, std::size_t last_line, const Context& context);
+std::string bore_line(const Bore& bore, const BatchValue& value, const Context& context);
+std::string group_line(const Group& group, const Context& context);
 
 // A group's block: its verdict, its figures, a line for each reading and
 // the section of its first reading; `readings` holds the lines that
 // reading_line wrote.
-std::string group_block(const Group& group, const Bore& first, const std::string& readings, std::size_t last_line,
-                        const Context& context);
+std::string group_block(const Group& group, const std::string& readings, const Context& context);
 std::string reading_line(const Bore& bore, const Context& context);
 
 // The lines for signatures that end every record.

@@ -13,18 +13,18 @@ namespace {
 
 std::string count_cell(std::size_t n) { return "<td class=\"number\">" + std::to_string(n) + "</td>"; }
 
-// A bore's deviation, or "" for none (without a standard, or where it
-// widens going in).
+// A bore's deviation, from the standard or in a study from the reference,
+// or "" for none (without either, or where it widens going in).
 std::string deviation_cell(double deviation, const Context& context) {
-  return context.criteria.standard != nullptr && !std::isnan(deviation)
+  return batch_value_is_deviation(context) && !std::isnan(deviation)
              ? figure(deviation, fixed(deviation, 1, true) + "\u2033")
              : std::string("<td></td>");
 }
 
-// A deviation in seconds of arc, or without a standard an included angle.
+// A batch value: a deviation in seconds of arc, or an included angle.
 std::string value_cell(double value, const Context& context) {
-  return context.criteria.standard != nullptr ? figure(value, fixed(value, 1, true) + "\u2033")
-                                              : figure(value, fixed(value, 4) + " deg");
+  return batch_value_is_deviation(context) ? figure(value, fixed(value, 1, true) + "\u2033")
+                                           : figure(value, fixed(value, 4) + " deg");
 }
 
 std::string lines_text(std::size_t first, std::size_t last) {
@@ -33,30 +33,38 @@ std::string lines_text(std::size_t first, std::size_t last) {
 
 }  // namespace
 
-std::string summary_table(const BatchCounts& counts, const Context& context, std::string_view source) {
+std::string summary_table(const Tally& tally, const Context& context, std::string_view source) {
   const Criteria& c = context.criteria;
+  const bool study = context.study != nullptr;
   // Two tables side by side: what was reported on the left, what it shows
   // on the right.
   std::vector<std::string> left, right;
   const auto pair = [](const std::string& label, const std::string& cell) {
     return "<th scope=\"row\">" + xml_escaped(label) + "</th>" + cell;
   };
-  left.push_back(pair("Bores reported", count_cell(counts.bores)));
-  const std::size_t judged = counts.bores - counts.verdicts[static_cast<int>(Verdict::none)];
-  if (c.has_tolerance || judged > 0) {
-    const auto count = [&](Verdict v) { return count_cell(counts.verdicts[static_cast<int>(v)]); };
+  left.push_back(pair(study ? "Readings of the master" : "Bores reported", count_cell(tally.bores())));
+  // A study's tolerance judges no reading: its width is the study's T.
+  const bool verdicts = (c.has_tolerance && !study) || tally.judged() > 0;
+  if (verdicts) {
+    const auto count = [&](Verdict v) { return count_cell(tally.count(v)); };
     left.push_back(pair("Bores that conform", count(Verdict::conforms)));
     left.push_back(pair("Bores that do not conform", count(Verdict::does_not_conform)));
     left.push_back(pair("Bores that are in doubt", count(Verdict::in_doubt)));
   }
-  left.push_back(pair("Rows refused", count_cell(counts.refused)));
-  left.push_back(pair("Rows reported", count_cell(counts.readings)));
-  left.push_back(pair("Rows read", count_cell(counts.rows_read)));
-  const std::string what = c.standard != nullptr ? " deviation" : " included angle";
-  if (counts.values.count > 0) {
-    right.push_back(pair("Smallest" + what, value_cell(counts.values.smallest, context)));
-    right.push_back(pair("Mean" + what, value_cell(counts.values.mean(), context)));
-    right.push_back(pair("Largest" + what, value_cell(counts.values.largest, context)));
+  left.push_back(pair("Rows refused", count_cell(tally.refused())));
+  left.push_back(pair("Rows reported", count_cell(tally.reported())));
+  left.push_back(pair("Rows read", count_cell(tally.rows_read())));
+  const std::string what = study                    ? " deviation from the reference"
+                           : c.standard != nullptr ? " deviation"
+                                                    : " included angle";
+  if (const Spread& values = tally.bore_values(); values.count > 0) {
+    right.push_back(pair("Smallest" + what, value_cell(values.smallest, context)));
+    right.push_back(pair("Mean" + what, value_cell(values.mean(), context)));
+    right.push_back(pair("Largest" + what, value_cell(values.largest, context)));
+  }
+  if (study) {
+    const double reference = context.study->reference_deg;
+    right.push_back(pair("Reference", figure(reference, fixed(reference, 6) + " deg")));
   }
   if (c.standard != nullptr) right.push_back(pair("Standard", "<td>" + xml_escaped(c.standard->name) + "</td>"));
   right.push_back(pair("Batch", "<td>" + xml_escaped(source) + "</td>"));
@@ -67,7 +75,7 @@ std::string summary_table(const BatchCounts& counts, const Context& context, std
     out += "</tbody>\n</table>\n";
   }
   out += "</div>\n";
-  if (c.has_tolerance || judged > 0) out += verdict_meaning();
+  if (verdicts) out += verdict_meaning();
   return out;
 }
 
@@ -86,19 +94,20 @@ std::string bores_table_head() {
          "<th>Deviation</th><th>U</th><th>Verdict</th></tr></thead>\n<tbody>\n";
 }
 
-std::string bore_line(const Bore& bore, const Context& context) {
+std::string bore_line(const Bore& bore, const BatchValue& value, const Context& context) {
   const Appraisal& a = bore.appraisal;
   return "<tr><td class=\"id\">" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" +
          std::to_string(bore.row.line) + "</td><td class=\"number\">1</td>" +
          figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg") +
-         deviation_cell(a.deviation, context) + figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") +
-         "<td>" + verdict_mark(bore.verdict()) + "</td></tr>\n";
+         deviation_cell(value.value, context) +
+         figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" + verdict_mark(value.verdict) +
+         "</td></tr>\n";
 }
 
-std::string group_line(const Group& group, std::size_t first_line, std::size_t last_line, const Context& context) {
+std::string group_line(const Group& group, const Context& context) {
   const double U = group.U_included_angle(context);
   return "<tr class=\"group\"><td class=\"id\">" + xml_escaped(group.id()) + "</td><td class=\"number\">" +
-         lines_text(first_line, last_line) + "</td><td class=\"number\">" + std::to_string(group.size()) + "</td>" +
+         lines_text(group.first().row.line, group.last_line()) + "</td><td class=\"number\">" + std::to_string(group.size()) + "</td>" +
          figure(group.mean_included_angle(), fixed(group.mean_included_angle(), 4) + " deg") +
          deviation_cell(group.deviation(context), context) + figure(U, fixed(U, 1) + "\u2033") + "<td>" +
          verdict_mark(group.judgement(context).verdict) + "</td></tr>\n";
@@ -111,13 +120,14 @@ std::string reading_line(const Bore& bore, const Context& context) {
   const double values[4] = {in.small_diameter, in.small_depth, in.large_diameter, in.large_depth};
   for (std::size_t i = 0; i < 4; ++i) out += figure(values[i], std::string(bore.row.texts[i]));  // as entered
   out += figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg");
-  out += deviation_cell(a.deviation, context);
+  out += deviation_cell(batch_value(bore, context).value, context);
   return out + figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "</tr>\n";
 }
 
-std::string group_block(const Group& group, const Bore& first, const std::string& readings, std::size_t last_line,
-                        const Context& context) {
+std::string group_block(const Group& group, const std::string& readings, const Context& context) {
   const Criteria& c = context.criteria;
+  const Bore& first = group.first();
+  const std::size_t last_line = group.last_line();
   const double U = group.U_included_angle(context);
   const double deviation = group.deviation(context);
   const Judgement j = group.judgement(context);

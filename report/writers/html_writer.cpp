@@ -40,7 +40,7 @@ class HtmlWriter final : public Writer {
   explicit HtmlWriter(const RunInfo& run) : run_(run), context_(run.context) {}
 
   void bore(std::string& out, const Bore& bore) override;
-  void group(std::string& out, const Group& group) override;
+  void bore_end(std::string& out, const Group& group) override;
   void refused(std::string& out, std::size_t line, std::string_view id, std::string_view why) override;
   void end(std::string& out, const Tally& tally) override;
   bool more(std::string& out) override;
@@ -50,7 +50,6 @@ class HtmlWriter final : public Writer {
   bool wanted(Verdict v) const {
     return run_.details == Details::all || (run_.details == Details::failing && undecided(v));
   }
-  void flush_single();
   bool beyond(std::string& out);
 
   const RunInfo& run_;
@@ -59,13 +58,9 @@ class HtmlWriter final : public Writer {
   Spill lines_;    // the bores table's lines
   Spill blocks_;   // the blocks of the bores shown in full
   Spill refused_;  // the refused rows, one list item each
-  html::BatchCounts counts_;
-  // The bore being read: its first row, whole, and a line for each row.
-  HeldBore first_;  // its first row, with its own copy of the row's texts
-  std::size_t pending_ = 0, last_line_ = 0;
   bool more_spheres_ = false;     // a bore was measured with three spheres or more
-  const Tally* tally_ = nullptr;  // the run's, from end on: the process's capability and a study's result
-  std::string readings_;
+  const Tally* tally_ = nullptr;  // the run's, from end on: its counts, the process's capability, a study's result
+  std::string readings_;          // a line for each row of the bore being read
   enum class Stage { refused, chart, beyond, lines, blocks, done } stage_ = Stage::refused;
   ProcessCapability capability_;  // from end on
   std::size_t named_ = 0;         // the ids beyond the control limits written so far
@@ -76,64 +71,43 @@ void HtmlWriter::bore(std::string& out, const Bore& bore) {
     out += single_page(bore, context_, run_.record);
     return;
   }
-  if (pending_ > 0 && bore.row.id != first_.bore().row.id) flush_single();
   more_spheres_ = more_spheres_ || bore.sphere_count() > 2;
   chart_.add(bore, context_);
-  ++counts_.readings;
-  if (pending_ == 0) {
-    first_.hold(bore);
-    readings_.clear();
-  }
-  ++pending_;
-  last_line_ = bore.row.line;
   readings_ += html::reading_line(bore, context_);
 }
 
-// A bore of one row, once the next row shows that no more follow.
-void HtmlWriter::flush_single() {
-  const Bore& first = first_.bore();
-  const Appraisal& a = first.appraisal;
-  ++counts_.bores;
-  ++counts_.verdicts[static_cast<int>(first.verdict())];
-  const double value = context_.criteria.standard != nullptr ? a.deviation : first.report.included_angle;
-  if (!std::isnan(value)) counts_.values.add(value);  // none where the bore widens
-  lines_.append(html::bore_line(first, context_));
-  if (wanted(first.verdict())) {
-    blocks_.append(html::bore_block(
-        first, context_, "Bore " + std::string(first.row.id) + " (line " + std::to_string(first.row.line) + ")"));
+// A bore's line in the table and, where --details asks, its block.
+void HtmlWriter::bore_end(std::string&, const Group& group) {
+  if (!run_.batch) return;
+  chart_.end_bore(group, context_);
+  const Bore& first = group.first();
+  const BatchValue value = batch_value(group, context_);
+  if (group.size() == 1) {
+    lines_.append(html::bore_line(first, value, context_));
+    if (wanted(value.verdict)) {
+      blocks_.append(html::bore_block(
+          first, context_, "Bore " + std::string(first.row.id) + " (line " + std::to_string(first.row.line) + ")"));
+    }
+  } else {
+    lines_.append(html::group_line(group, context_));
+    if (wanted(value.verdict)) blocks_.append(html::group_block(group, readings_, context_));
   }
-  pending_ = 0;
-}
-
-void HtmlWriter::group(std::string&, const Group& group) {
-  const Bore& first = first_.bore();
-  chart_.add(group, context_);
-  const Verdict verdict = group.judgement(context_).verdict;
-  ++counts_.bores;
-  ++counts_.verdicts[static_cast<int>(verdict)];
-  const double value = context_.criteria.standard != nullptr ? group.deviation(context_) : group.mean_included_angle();
-  if (!std::isnan(value)) counts_.values.add(value);  // none where a reading widens
-  lines_.append(html::group_line(group, first.row.line, last_line_, context_));
-  if (wanted(verdict)) blocks_.append(html::group_block(group, first, readings_, last_line_, context_));
-  pending_ = 0;
+  readings_.clear();
 }
 
 void HtmlWriter::refused(std::string&, std::size_t line, std::string_view id, std::string_view why) {
-  ++counts_.refused;
   refused_.append(html::refused_item(line, id, why));
 }
 
 void HtmlWriter::end(std::string& out, const Tally& tally) {
   if (!run_.batch) return;
-  if (pending_ > 0) flush_single();
-  counts_.rows_read = tally.rows_read();
   tally_ = &tally;
   out += html::page_head("Inspection record of " + std::string(run_.source) + ": taper-report");
   out += html::header_block(run_.record, context_,
                             more_spheres_ ? "a batch of female tapers measured with two spheres or more"
                                           : "a batch of female tapers measured with two spheres");
   out += "<main>\n";
-  if (counts_.refused > 0) out += html::incomplete_head(counts_.refused);
+  if (tally.refused() > 0) out += html::incomplete_head(tally.refused());
 }
 
 // The record after its head, in the order it is read: the refused rows,
@@ -143,8 +117,8 @@ bool HtmlWriter::more(std::string& out) {
   switch (stage_) {
     case Stage::refused:
       if (refused_.read(out)) return true;
-      if (counts_.refused > 0) out += "</ul>\n</section>\n";
-      out += "<section class=\"summary\">\n<h2>Summary</h2>\n" + html::summary_table(counts_, context_, run_.source);
+      if (tally_->refused() > 0) out += "</ul>\n</section>\n";
+      out += "<section class=\"summary\">\n<h2>Summary</h2>\n" + html::summary_table(*tally_, context_, run_.source);
       if (!chart_.empty()) out += "<figure class=\"chart\">\n";
       stage_ = Stage::chart;
       return true;

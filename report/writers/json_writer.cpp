@@ -123,7 +123,8 @@ class JsonWriter final : public Writer {
     row += "}\n";
   }
 
-  void group(std::string& text, const Group& group) override {
+  void bore_end(std::string& text, const Group& group) override {
+    if (group.size() < 2) return;
     RowText out(text);
     out += "{\"group\":true,\"id\":";
     out.json_string(group.id());

@@ -74,9 +74,34 @@ std::string axis_label(std::string_view id) {
 
 bool undecided(Verdict v) { return v == Verdict::does_not_conform || v == Verdict::in_doubt; }
 
-std::string figures_text(double value, double U, bool standard) {
-  return standard ? fixed(value, 1, true) + "\" \u00b1 " + fixed(U, 1) + "\""
+std::string figures_text(double value, double U, bool deviation) {
+  return deviation ? fixed(value, 1, true) + "\" \u00b1 " + fixed(U, 1) + "\""
                   : fixed(value, 4) + " deg \u00b1 " + fixed(U, 4) + " deg";
+}
+
+// The dashed lines that bound the points: the tolerance's limits, or in a
+// study the tolerance's share about the reference, +- K T/2, which the
+// readings' spread is held to.
+struct Bounds {
+  bool drawn;
+  double low, high;
+  const char *low_name, *high_name;
+};
+
+Bounds bounds_of(const Context& context) {
+  const Criteria& c = context.criteria;
+  if (!c.has_tolerance) return {false, 0, 0, "", ""};
+  if (context.study == nullptr) return {true, c.low, c.high, "lower limit", "upper limit"};
+  const double half = context.study->share * (c.high - c.low) / 2;
+  return {true, -half, half, "\u2212K T/2", "+K T/2"};
+}
+
+// What the points are: bores judged, bores, or a study's readings.
+enum class Points { judged, bores, readings };
+
+Points points_of(const Context& context) {
+  if (context.study != nullptr) return Points::readings;
+  return context.criteria.has_tolerance ? Points::judged : Points::bores;
 }
 
 }  // namespace
@@ -104,47 +129,37 @@ void RunChart::store(Mark mark, double x, double value, double U, Verdict verdic
 }
 
 void RunChart::add(const Bore& bore, const Context& context) {
-  if (!pending_.empty() && bore.row.id != pending_id_) flush(nullptr, context);
-  if (pending_.empty()) pending_id_ = bore.row.id;
-  const bool standard = context.criteria.standard != nullptr;
-  const Appraisal& a = bore.appraisal;
-  pending_.push_back({standard ? a.deviation : bore.report.included_angle,
-                      standard ? a.U_included_angle : a.U_included_angle / 3600, bore.verdict(), bore.row.line});
+  const BatchValue v = batch_value(bore, context);
+  readings_of_bore_.push_back({v.value, v.U, bore.row.line});
 }
 
-void RunChart::add(const Group& group, const Context& context) { flush(&group, context); }
-
-// The bore just read, to the spill: its place on the axis, then its point,
-// or its readings and their mean.
-void RunChart::flush(const Group* group, const Context& context) {
-  if (pending_.empty()) return;
-  const bool standard = context.criteria.standard != nullptr;
+// The bore just ended, to the spill: its place on the axis, then its
+// point, or its readings and their mean.
+void RunChart::end_bore(const Group& group, const Context& context) {
+  const std::size_t n = readings_of_bore_.size();
+  if (n == 0) return;
   const double b = static_cast<double>(++bores_);
-  const std::size_t n = pending_.size();
-  const Verdict verdict = group != nullptr ? group->judgement(context).verdict : pending_[0].verdict;
-  const std::string label = axis_label(pending_id_);
+  const BatchValue bore = batch_value(group, context);
+  const std::string label = axis_label(group.id());
   label_width_ = std::max(label_width_, text_width(label, kFont));
-  store(Mark::axis, b, static_cast<double>(n), 0, verdict, label);
-  if (group == nullptr) {
-    const Pending& p = pending_[0];
-    if (!std::isnan(p.value)) individuals_.add(p.value);
-    store(Mark::bore, b, p.value, p.U, p.verdict, pending_id_ + " (line " + std::to_string(p.line) + ")");
+  store(Mark::axis, b, static_cast<double>(n), 0, bore.verdict, label);
+  if (!std::isnan(bore.value)) individuals_.add(bore.value);
+  if (n == 1) {
+    const Reading& r = readings_of_bore_[0];
+    store(Mark::bore, b, r.value, r.U, bore.verdict, group.id() + " (line " + std::to_string(r.line) + ")");
   } else {
     any_group_ = true;
     // The readings to the left of the bore's place, the mean to its right.
     for (std::size_t k = 0; k < n; ++k) {
-      const Pending& p = pending_[k];
+      const Reading& r = readings_of_bore_[k];
       const double x = b - 0.4 + 0.5 * (static_cast<double>(k) + 0.5) / static_cast<double>(n);
-      store(Mark::reading, x, p.value, p.U, Verdict::none, pending_id_ + " (line " + std::to_string(p.line) + ")");
+      store(Mark::reading, x, r.value, r.U, Verdict::none, group.id() + " (line " + std::to_string(r.line) + ")");
     }
-    const double U = group->U_included_angle(context);
-    const double mean = standard ? group->deviation(context) : group->mean_included_angle();
-    if (!std::isnan(mean)) individuals_.add(mean);
-    store(Mark::mean, b + 0.25, mean, standard ? U : U / 3600, verdict,
-          group->id() + ": mean of " + std::to_string(n) + " readings");
+    store(Mark::mean, b + 0.25, bore.value, bore.U, bore.verdict,
+          group.id() + ": mean of " + std::to_string(n) + " readings");
   }
   readings_ += n;
-  pending_.clear();
+  readings_of_bore_.clear();
 }
 
 namespace {
@@ -159,21 +174,22 @@ void ring(std::string& out, double x, double y) {
 }
 
 struct LegendEntry {
-  enum class Kind { marker, reading, ring, line } kind;
+  enum class Kind { marker, reading, ring, line, bounds } kind;
   Verdict verdict;
   const char* words;
 };
 
-std::vector<LegendEntry> legend_entries(bool tolerance, bool groups, bool limits) {
+std::vector<LegendEntry> legend_entries(Points points, bool groups, bool limits) {
   using Kind = LegendEntry::Kind;
   std::vector<LegendEntry> entries;
-  if (tolerance) {
+  if (points == Points::judged) {
     entries = {{Kind::marker, Verdict::conforms, "conforms"},
                {Kind::marker, Verdict::does_not_conform, "does not conform"},
                {Kind::marker, Verdict::in_doubt, "in doubt"}};
   } else {
-    entries = {{Kind::marker, Verdict::none, "a bore"}};
+    entries = {{Kind::marker, Verdict::none, points == Points::readings ? "a reading of the master" : "a bore"}};
   }
+  if (points == Points::readings) entries.push_back({Kind::bounds, Verdict::none, "reference \u00b1 K T/2"});
   if (groups) entries.push_back({Kind::reading, Verdict::none, "a reading of a group, on its band with its mean"});
   if (limits) {
     entries.push_back({Kind::ring, Verdict::none, "beyond the control limits"});
@@ -184,9 +200,9 @@ std::vector<LegendEntry> legend_entries(bool tolerance, bool groups, bool limits
 
 // The legend, in words as well as shapes, in rows under the chart from `y`
 // on; returns where it ends.
-double draw_legend(std::string* out, double y, bool tolerance, bool groups, bool limits) {
+double draw_legend(std::string* out, double y, Points points, bool groups, bool limits) {
   double x = kPlotLeft;
-  for (const LegendEntry& e : legend_entries(tolerance, groups, limits)) {
+  for (const LegendEntry& e : legend_entries(points, groups, limits)) {
     const double width = (e.kind == LegendEntry::Kind::ring ? 22 : 16) + text_width(e.words, kFont);
     if (x > kPlotLeft && x + width > kWidth - 16) {
       x = kPlotLeft;
@@ -205,6 +221,12 @@ double draw_legend(std::string* out, double y, bool tolerance, bool groups, bool
           append_format(*out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#00695c\"/>", x - 2,
                         y - 4, x + 12, y - 4);
           break;
+        case LegendEntry::Kind::bounds:
+          append_format(*out,
+                        "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#c62828\" stroke-width=\"1.5\" "
+                        "stroke-dasharray=\"8 4\"/>",
+                        x - 2, y - 4, x + 12, y - 4);
+          break;
       }
       *out += '\n';
       text(*out, x + (e.kind == LegendEntry::Kind::ring ? 22 : 16), y, e.words);
@@ -215,7 +237,8 @@ double draw_legend(std::string* out, double y, bool tolerance, bool groups, bool
 }
 
 // The value axis with its grid.
-void draw_value_axis(std::string& out, const RunChart::Frame& f, bool standard) {
+void draw_value_axis(std::string& out, const RunChart::Frame& f, const Context& context) {
+  const bool deviation = batch_value_is_deviation(context);
   append_format(out,
                 "<rect class=\"plot\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
                 "stroke=\"black\"/>\n",
@@ -226,12 +249,13 @@ void draw_value_axis(std::string& out, const RunChart::Frame& f, bool standard) 
                   f.left + f.plot_width, f.Y(v));
     append_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n", f.left - 5, f.Y(v),
                   f.left, f.Y(v));
-    text(out, f.left - 8, f.Y(v) + 4, general(std::fabs(v) < step / 1e6 ? 0 : v, standard ? 6 : 4),
+    text(out, f.left - 8, f.Y(v) + 4, general(std::fabs(v) < step / 1e6 ? 0 : v, deviation ? 6 : 4),
          " text-anchor=\"end\"");
   }
   const double middle = f.top + f.plot_height / 2;
   append_format(out, "<text x=\"18\" y=\"%.2f\" transform=\"rotate(-90 18 %.2f)\" text-anchor=\"middle\">%s</text>\n",
-                middle, middle, standard ? "deviation, seconds of arc" : "included angle, degrees");
+                middle, middle,
+                deviation ? "deviation, seconds of arc" : "included angle, degrees");
 }
 
 // Words right of the plot, each beside its line, kept apart; a leader
@@ -261,23 +285,24 @@ void draw_side_labels(std::string& out, const RunChart::Frame& f, std::vector<Si
   }
 }
 
-// The tolerance's limits, dashed; the standard's line; the centre line and
-// the control limits, solid and thin; their words right of the plot.
-void draw_lines(std::string& out, const RunChart::Frame& f, const Criteria& c, const ProcessCapability& limits) {
+// The bounds, dashed; the standard's or the reference's line; the centre
+// line and the control limits, solid and thin; their words right of the
+// plot.
+void draw_lines(std::string& out, const RunChart::Frame& f, const Context& context, const ProcessCapability& limits) {
   std::vector<SideLabel> labels;
   const double left = f.left, right = f.left + f.plot_width;
-  if (c.has_tolerance) {
+  if (const Bounds bounds = bounds_of(context); bounds.drawn) {
     for (const bool upper : {false, true}) {
-      const double limit = upper ? c.high : c.low;
+      const double limit = upper ? bounds.high : bounds.low;
       append_format(out,
                     "<line class=\"limit\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#c62828\" "
                     "stroke-width=\"1.5\" stroke-dasharray=\"8 4\"/>\n",
                     left, f.Y(limit), right, f.Y(limit));
       labels.push_back(
-          {f.Y(limit), {upper ? "upper limit" : "lower limit", general(limit, 6, true) + "\u2033"}, "#c62828"});
+          {f.Y(limit), {upper ? bounds.high_name : bounds.low_name, general(limit, 6, true) + "\u2033"}, "#c62828"});
     }
   }
-  if (c.standard != nullptr) {
+  if (batch_value_is_deviation(context)) {
     append_format(out,
                   "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#6a1b9a\" stroke-width=\"0.8\"/>\n",
                   left, f.Y(0), right, f.Y(0));
@@ -304,23 +329,39 @@ void draw_lines(std::string& out, const RunChart::Frame& f, const Criteria& c, c
 
 }  // namespace
 
+// The chart's title and the line under it.
+void RunChart::titles(std::string& out, const Context& context) const {
+  const Criteria& c = context.criteria;
+  std::string title = "Run chart: included angle";
+  std::string about = std::to_string(bores_) + (bores_ == 1 ? " bore" : " bores");
+  if (context.study != nullptr) {
+    title = "Run chart: readings of a master against its reference, " + fixed(context.study->reference_deg, 6) + " deg";
+    about = std::to_string(readings_) + (readings_ == 1 ? " reading" : " readings");
+  } else if (c.standard != nullptr) {
+    title += " against " + std::string(c.standard->name);
+  }
+  if (readings_ != bores_) about += ", " + std::to_string(readings_) + " readings";
+  about += ", in file order; each bar its expanded uncertainty (k = " + general(c.coverage) + ")";
+  text(out, 16, 24, title, " font-size=\"16\" font-weight=\"bold\"");
+  svg::fitted_text(out, 16, 44, about, frame_.width - 32, kFont);
+}
+
 // The frame from what was added, and everything drawn before the points.
 void RunChart::head(std::string& out, const Context& context) {
-  flush(nullptr, context);
-  const Criteria& c = context.criteria;
-  const bool standard = c.standard != nullptr;
   Frame& f = frame_;
   f.low = ranged_ ? low_ : 0;
   f.high = ranged_ ? high_ : 0;
-  // The individuals chart's limits, with a standard and two bores or more.
-  limits_ = standard ? process_capability(individuals_, false, 0, 0) : ProcessCapability{};
+  // The individuals chart's limits, with a standard and two bores or more;
+  // a study's readings are of one master, not a process's bores.
+  const bool process = context.criteria.standard != nullptr && context.study == nullptr;
+  limits_ = process ? process_capability(individuals_, false, 0, 0) : ProcessCapability{};
   if (!std::isnan(limits_.ucl)) {
     f.low = ranged_ ? std::min(f.low, limits_.lcl) : limits_.lcl;
     f.high = ranged_ ? std::max(f.high, limits_.ucl) : limits_.ucl;
   }
-  if (c.has_tolerance) {
-    f.low = std::min(f.low, c.low);
-    f.high = std::max(f.high, c.high);
+  if (const Bounds bounds = bounds_of(context); bounds.drawn) {
+    f.low = std::min(f.low, bounds.low);
+    f.high = std::max(f.high, bounds.high);
   }
   if (!(f.high > f.low)) {
     f.low -= 1;
@@ -338,23 +379,18 @@ void RunChart::head(std::string& out, const Context& context) {
   const double axis_bottom = f.top + f.plot_height + 8 + label_width_;
   const double legend_y = axis_bottom + 3.6 * kFont;
   const bool limits = !std::isnan(limits_.ucl);
-  f.height = draw_legend(nullptr, legend_y, c.has_tolerance, any_group_, limits) + 2.6 * kFont;
+  const Points points = points_of(context);
+  f.height = draw_legend(nullptr, legend_y, points, any_group_, limits) + 2.6 * kFont;
   // Every id when they fit, else every n-th one and each bore that does not
   // conform or is in doubt.
   every_ = bores_ <= labels_that_fit() ? 1 : (bores_ + labels_that_fit() - 1) / labels_that_fit();
   svg::open(out, {f.width, f.height, svg::kPrintWidth / f.width, kFont}, "Run chart of the included angle");
-  text(out, 16, 24,
-       standard ? "Run chart: included angle against " + std::string(c.standard->name)
-                : std::string("Run chart: included angle"),
-       " font-size=\"16\" font-weight=\"bold\"");
-  std::string about = std::to_string(bores_) + (bores_ == 1 ? " bore" : " bores");
-  if (readings_ != bores_) about += ", " + std::to_string(readings_) + " readings";
-  about += ", in file order; each bar its expanded uncertainty (k = " + general(c.coverage) + ")";
-  svg::fitted_text(out, 16, 44, about, f.width - 32, kFont);
-  draw_value_axis(out, f, standard);
-  draw_lines(out, f, c, limits_);
-  text(out, f.left + f.plot_width / 2, axis_bottom + 1.6 * kFont, "bore, in file order", " text-anchor=\"middle\"");
-  draw_legend(&out, legend_y, c.has_tolerance, any_group_, limits);
+  titles(out, context);
+  draw_value_axis(out, f, context);
+  draw_lines(out, f, context, limits_);
+  text(out, f.left + f.plot_width / 2, axis_bottom + 1.6 * kFont,
+       points == Points::readings ? "reading, in file order" : "bore, in file order", " text-anchor=\"middle\"");
+  draw_legend(&out, legend_y, points, any_group_, limits);
 }
 
 // A bore's id under its place on the axis, turned to read upwards; moved
@@ -400,7 +436,7 @@ void RunChart::draw(std::string& out, const Stored& s, const std::string& label,
     label_axis(out, s, label);
     return;
   }
-  const bool standard = context.criteria.standard != nullptr;
+  const bool deviation = batch_value_is_deviation(context);
   const auto verdict = static_cast<Verdict>(s.verdict);
   const char* name = verdict_name(verdict);
   const char* kind = s.mark == Mark::bore ? "bore" : s.mark == Mark::reading ? "reading" : "group";
@@ -409,7 +445,7 @@ void RunChart::draw(std::string& out, const Stored& s, const std::string& label,
   const bool beyond =
       s.mark != Mark::reading && !std::isnan(limits_.ucl) && (s.value > limits_.ucl || s.value < limits_.lcl);
   out += std::string("<g class=\"") + kind + "\"><title>" +
-         xml_escaped(label + ": " + figures_text(s.value, s.U, standard) + (name ? std::string(", ") + name : "") +
+         xml_escaped(label + ": " + figures_text(s.value, s.U, deviation) + (name ? std::string(", ") + name : "") +
                      (beyond ? ", beyond the control limits" : "")) +
          "</title>";
   const bool reading = s.mark == Mark::reading;

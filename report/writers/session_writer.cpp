@@ -35,7 +35,8 @@ class SessionWriter final : public Writer {
         result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict, run_.context.criteria);
   }
 
-  void group(std::string& out, const Group& group) override {
+  void bore_end(std::string& out, const Group& group) override {
+    if (group.size() < 2) return;
     const Context& context = run_.context;
     out += "Group " + printable(group.id(), 200) + ": " + std::to_string(group.size()) + " readings, mean ";
     out += result(group.mean_included_angle(), group.deviation(context), group.U_included_angle(context),

@@ -19,7 +19,9 @@ class SvgWriter final : public Writer {
     }
   }
 
-  void group(std::string&, const Group& group) override { chart_.add(group, run_.context); }
+  void bore_end(std::string&, const Group& group) override {
+    if (run_.batch) chart_.end_bore(group, run_.context);
+  }
 
   void end(std::string& out, const Tally&) override {
     if (run_.batch) chart_.svg_piece(out, run_.context);

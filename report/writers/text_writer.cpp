@@ -293,7 +293,9 @@ class TextWriter final : public Writer {
     append_report(out, bore, run_.context);
   }
 
-  void group(std::string& out, const Group& group) override { append_group(out, group, run_.context); }
+  void bore_end(std::string& out, const Group& group) override {
+    if (group.size() > 1) append_group(out, group, run_.context);
+  }
 
   void end(std::string& out, const Tally& tally) override {
     if (!run_.batch) return;

@@ -37,8 +37,10 @@ class Writer {
   // shown whether the row belongs to a group (bore.grouped), whose rows
   // leave the verdict to it.
   virtual void bore(std::string& out, const Bore& bore) = 0;
-  // A group of two rows or more, after its rows.
-  virtual void group(std::string& out, const Group& group) {
+  // After the rows of every bore, one row or a group of repeated readings:
+  // the run alone decides where a bore ends (in a study, every row is one),
+  // and no writer regroups the rows by their ids.
+  virtual void bore_end(std::string& out, const Group& group) {
     (void)out;
     (void)group;
   }
