@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "report/figures/fields.hpp"
+#include "report/methods/methods.hpp"
 
 namespace {
 

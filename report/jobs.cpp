@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "report/methods/methods.hpp"
+
 namespace taper {
 
 unsigned jobs_for(const Options& options) {

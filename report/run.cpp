@@ -15,6 +15,7 @@
 #include "report/input/sources.hpp"
 #include "report/jobs.hpp"
 #include "report/messages.hpp"
+#include "report/methods/methods.hpp"
 #include "report/output_file.hpp"
 #include "report/progress.hpp"
 #include "report/writers/writer.hpp"

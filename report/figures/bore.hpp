@@ -17,6 +17,7 @@
 #include "report/figures/form.hpp"
 #include "report/figures/geometry.hpp"
 #include "report/figures/identification.hpp"
+#include "report/figures/method.hpp"
 
 namespace taper {
 
@@ -65,28 +66,35 @@ struct Row {
   std::span<const std::string_view> sphere_texts{};
 };
 
-// One bore with everything that is reported of it.
+// One bore with everything that is reported of it: a core that every
+// part of a batch reads, whatever way it was measured (its row's id and
+// line, its angles, their uncertainty, its deviation, verdict and
+// decision, its warnings), and what its way of measuring adds, reached
+// through its method.
 struct Bore {
+  // The core.
   Row row;
-  Measurement measurement;
-  Report report;
-  Appraisal appraisal;
+  Measurement measurement;  // the half and the included angle, and the ratio, as taper prints them
+  Report report;            // the bore's geometry, and report.failure where it has no figures
+  Appraisal appraisal;      // u and U, the deviation, the verdict and the decision
   Identification identification;
   std::vector<std::string> warnings;  // readings that cannot be what the user meant
-  // Measured with three spheres or more: each sphere in the order given,
-  // its readings' texts (diameter, depth) and where it lies off the fitted
-  // cone, and the form of the wall; all empty with two spheres, whose
-  // readings are the row's own. The row's spans are then left empty.
-  std::vector<Sphere> spheres;
-  std::vector<std::string> sphere_texts;
-  std::vector<SphereForm> sphere_forms;
-  Form form{};
-  std::size_t sphere_count() const { return spheres.empty() ? 2 : spheres.size(); }
+  const Method* method = nullptr;     // the way it was measured: its readings, figures, text, record and drawing
   // A row of a group of two or more repeated readings: the group, not the
   // row, is the bore that a verdict is given for.
   bool grouped = false;
   // The verdict reported for this row: none for a group's row.
   Verdict verdict() const { return grouped ? Verdict::none : appraisal.judgement.verdict; }
+
+  // The fitted cone's own, of three spheres or more: each sphere in the
+  // order given, its readings' texts (diameter, depth) and where it lies
+  // off the cone, and the form of the wall; all empty with two spheres,
+  // whose readings are the row's own. The row's spans are then left empty.
+  std::vector<Sphere> spheres;
+  std::vector<std::string> sphere_texts;
+  std::vector<SphereForm> sphere_forms;
+  Form form{};
+  std::size_t sphere_count() const { return spheres.empty() ? 2 : spheres.size(); }
 };
 
 // A reported row kept past the source's next row: the pump's, whose output
@@ -119,10 +127,6 @@ class HeldBore {
   std::array<std::string, 4> texts_;
   bool held_ = false;
 };
-
-// Measures, describes and appraises a row; report.failure says why a bore
-// has no figures.
-Bore figure(const Row& row, const Context& context);
 
 // Why the correlations of `criteria` are no covariance of the readings of
 // that many spheres (a correlation below -1/(N - 1)), or "" when they are

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "report/escape.hpp"
-#include "report/figures/bore.hpp"
 #include "report/input/csv_reader.hpp"
 #include "report/input/prompter.hpp"
 #include "report/messages.hpp"
+#include "report/methods/methods.hpp"
 
 namespace taper {
 

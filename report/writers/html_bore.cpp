@@ -11,42 +11,6 @@ namespace taper::html {
 
 namespace {
 
-// The readings as entered and the instruments' uncertainties; a reading
-// that was not entered says so in its row.
-void readings_table(std::string& out, const Bore& bore, const Context& context) {
-  static constexpr const char* kLabels[4] = {"D1, small sphere", "H1, depth to its top", "D2, large sphere",
-                                             "H2, depth to its top"};
-  const Criteria& c = context.criteria;
-  const std::string u = std::string(" ") + context.unit.name;
-  const auto uncertainty = [&](double value, bool is_default) {
-    return "<td class=\"number\">" + xml_escaped(plain(value) + u) + (is_default ? " (default)" : "") + "</td>";
-  };
-  out +=
-      "<h3>Readings</h3>\n<table>\n<thead><tr><th>Reading</th><th>Value</th><th>Its standard uncertainty</th></tr>"
-      "</thead>\n<tbody>\n";
-  const Row& r = bore.row;
-  const double values[4] = {r.readings.small_diameter, r.readings.small_depth, r.readings.large_diameter,
-                            r.readings.large_depth};
-  const bool two = bore.spheres.empty();
-  const std::size_t readings = two ? 4 : bore.sphere_texts.size();
-  for (std::size_t i = 0; i < readings; ++i) {
-    const bool diameter = i % 2 == 0;
-    const Sphere* sphere = two ? nullptr : &bore.spheres[i / 2];
-    const double reading = two ? values[i] : diameter ? sphere->d : sphere->h;
-    const std::string text = two ? std::string(r.texts[i]) : bore.sphere_texts[i];
-    std::string value = "<td class=\"number\">" + datum(reading, text + u);
-    if (i < 4 && r.was_defaulted(i)) value += " <em class=\"defaulted\">default, not measured</em>";
-    const std::string number = std::to_string(i / 2 + 1);
-    const std::string label = two        ? kLabels[i]
-                              : diameter ? "D" + number + ", sphere " + number
-                                         : "H" + number + ", depth to its top";
-    out += row(label, value + "</td>" +
-                          (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
-                                    : uncertainty(c.u_depth, c.u_depth_default)));
-  }
-  out += "</tbody>\n</table>\n";
-}
-
 // taper's own lines, as it prints them.
 void result_block(std::string& out, const Bore& bore, const Unit& unit) {
   std::string lines = result_lines(bore.measurement, unit.ratio_unit).text;
@@ -54,7 +18,8 @@ void result_block(std::string& out, const Bore& bore, const Unit& unit) {
   out += "<pre class=\"results\">" + xml_escaped(lines) + "</pre>\n";
 }
 
-void figures_table(std::string& out, const Bore& bore, const Unit& unit) {
+void figures_table(std::string& out, const Bore& bore, const Context& context) {
+  const Unit& unit = context.unit;
   const Report& r = bore.report;
   const Measurement& m = bore.measurement;
   std::string dms;
@@ -68,55 +33,13 @@ void figures_table(std::string& out, const Bore& bore, const Unit& unit) {
   if (r.per_unit != 0) out += row("Taper as 1:x", figure(r.one_in, "1:" + fixed(r.one_in, 3)));
   if (unit.inch) out += row("Taper per foot", figure(r.per_foot, fixed(r.per_foot, 4) + " in per foot"));
   out += row("Diameter at depth 0", figure(r.face_diameter, length(r.face_diameter, unit)));
-  if (bore.spheres.empty()) {
-    out += row("Small sphere's contact depth", figure(r.contact_depth_small, length(r.contact_depth_small, unit)));
-    out += row("Large sphere's contact depth", figure(r.contact_depth_large, length(r.contact_depth_large, unit)));
-  }
+  bore.method->record_figure_rows(out, bore, context);
   const std::string step = plain(unit.step) + " " + unit.name;
   const std::string most = bore.spheres.empty() ? "" : " at most";
   out += row("Half angle per " + step + ", one depth" + most,
              figure(r.depth_seconds, fixed(r.depth_seconds, 2) + "\u2033"));
   out += row("Half angle per " + step + ", one diameter" + most,
              figure(r.diameter_seconds, fixed(r.diameter_seconds, 2) + "\u2033"));
-  out += "</tbody>\n</table>\n";
-}
-
-// Of three spheres or more: where each lies off the fitted cone, the
-// straightness of the wall and how its angle changes toward the mouth.
-void form_table(std::string& out, const Bore& bore, const Context& context) {
-  if (bore.spheres.empty()) return;
-  const Unit& unit = context.unit;
-  const Form& form = bore.form;
-  const double U = U_angle_change(bore, context);
-  out += "<h3>Form of the wall</h3>\n<p>" + std::to_string(bore.spheres.size()) +
-         " spheres, against the cone fitted through their centres; lengths in " + xml_escaped(unit.name) +
-         ". A residual is + where the sphere sits deeper than the cone places it, a wall deviation + where the bore "
-         "is wider than the cone.</p>\n"
-         "<table>\n<thead><tr><th>Sphere</th><th>Diameter</th><th>Depth</th><th>Contact depth</th><th>Residual</th>"
-         "<th>Wall deviation</th></tr></thead>\n<tbody>\n";
-  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
-    const SphereForm& f = bore.sphere_forms[k];
-    out += row(std::to_string(k + 1), figure(bore.spheres[k].d, bore.sphere_texts[2 * k]) +
-                                          figure(bore.spheres[k].h, bore.sphere_texts[2 * k + 1]) +
-                                          figure(f.contact_depth, fixed(shown_zero(f.contact_depth, 4), 4)) +
-                                          figure(f.residual, fixed(shown_zero(f.residual, 6), 6, true)) +
-                                          figure(f.wall_deviation, fixed(shown_zero(f.wall_deviation, 7), 7, true)));
-  }
-  const std::string u = std::string(" ") + unit.name;
-  const double change = form.angle_change_arcsec;
-  const char* shape = form_shape(change, U);
-  out += "</tbody>\n</table>\n<table>\n<tbody>\n";
-  out += row("Straightness, normal to the wall",
-             figure(form.straightness, fixed(shown_zero(form.straightness, 7), 7) + u));
-  if (shape == nullptr) {
-    out += row("Change of the included angle toward the mouth",
-               "<td>not measured: it takes three different diameters</td>");
-  } else {
-    out += row("Change of the included angle toward the mouth",
-               "<td class=\"number\">" + datum(change, fixed(shown_zero(change, 1), 1, true) + "\u2033") + " \u00b1 " +
-                   datum(U, fixed(U, 1) + "\u2033") + " (k = " + plain(context.criteria.coverage) + ")</td>");
-    out += row("Shape", "<td>" + xml_escaped(shape) + "</td>");
-  }
   out += "</tbody>\n</table>\n";
 }
 
@@ -209,6 +132,25 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
 
 }  // namespace
 
+std::string readings_table_head() {
+  return "<h3>Readings</h3>\n<table>\n<thead><tr><th>Reading</th><th>Value</th><th>Its standard uncertainty</th></tr>"
+         "</thead>\n<tbody>\n";
+}
+
+std::string reading_row(const std::string& label, double reading, const std::string& text, bool defaulted,
+                        bool diameter, const Context& context) {
+  const Criteria& c = context.criteria;
+  const std::string u = std::string(" ") + context.unit.name;
+  const auto uncertainty = [&](double value, bool is_default) {
+    return "<td class=\"number\">" + xml_escaped(plain(value) + u) + (is_default ? " (default)" : "") + "</td>";
+  };
+  std::string value = "<td class=\"number\">" + datum(reading, text + u);
+  if (defaulted) value += " <em class=\"defaulted\">default, not measured</em>";
+  return row(label, value + "</td>" +
+                        (diameter ? uncertainty(c.u_diameter, c.u_diameter_default)
+                                  : uncertainty(c.u_depth, c.u_depth_default)));
+}
+
 std::string bore_block(const Bore& bore, const Context& context, const std::string& heading, bool meaning,
                        const std::string& closing) {
   const Appraisal& a = bore.appraisal;
@@ -227,17 +169,17 @@ std::string bore_block(const Bore& bore, const Context& context, const std::stri
   if (!decision.empty()) out += "<table class=\"decision\">\n<tbody>\n" + decision + "</tbody>\n</table>\n";
   result_block(out, bore, context.unit);
   out += "<div class=\"columns\">\n<div>\n";
-  readings_table(out, bore, context);
-  figures_table(out, bore, context.unit);
-  form_table(out, bore, context);
+  bore.method->record_readings(out, bore, context);
+  figures_table(out, bore, context);
+  bore.method->record_blocks(out, bore, context);
   identification(out, bore, context.unit);
   out += "</div>\n<div>\n";
   uncertainty_tables(out, bore, context.criteria);
   nearest_table(out, bore);
   standard_table(out, bore, context);
   out += "</div>\n</div>\n";
-  out += "<div class=\"drawing\">\n<figure>\n" + inline_svg(section_svg(bore, context)) + "</figure>\n" + closing +
-         "</div>\n";
+  out += "<div class=\"drawing\">\n<figure>\n" + inline_svg(bore.method->drawing(bore, context)) + "</figure>\n" +
+         closing + "</div>\n";
   return out + "</section>\n";
 }
 

@@ -85,6 +85,14 @@ std::string group_line(const Group& group, const Context& context);
 std::string group_block(const Group& group, const std::string& readings, const Context& context);
 std::string reading_line(const Bore& bore, const Context& context);
 
+// A bore's table of readings: its head, a row for each reading (its label,
+// its value as entered, marked where it was not entered, and its standard
+// uncertainty by its kind), and its end.
+std::string readings_table_head();
+std::string reading_row(const std::string& label, double reading, const std::string& text, bool defaulted,
+                        bool diameter, const Context& context);
+inline constexpr const char* kReadingsTableEnd = "</tbody>\n</table>\n";
+
 // The lines for signatures that end every record.
 std::string signatures();
 

@@ -54,9 +54,9 @@ std::string summary_table(const Tally& tally, const Context& context, std::strin
   left.push_back(pair("Rows refused", count_cell(tally.refused())));
   left.push_back(pair("Rows reported", count_cell(tally.reported())));
   left.push_back(pair("Rows read", count_cell(tally.rows_read())));
-  const std::string what = study                    ? " deviation from the reference"
+  const std::string what = study                   ? " deviation from the reference"
                            : c.standard != nullptr ? " deviation"
-                                                    : " included angle";
+                                                   : " included angle";
   if (const Spread& values = tally.bore_values(); values.count > 0) {
     right.push_back(pair("Smallest" + what, value_cell(values.smallest, context)));
     right.push_back(pair("Mean" + what, value_cell(values.mean(), context)));
@@ -99,15 +99,15 @@ std::string bore_line(const Bore& bore, const BatchValue& value, const Context& 
   return "<tr><td class=\"id\">" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" +
          std::to_string(bore.row.line) + "</td><td class=\"number\">1</td>" +
          figure(bore.measurement.included_angle, fixed(bore.report.included_angle, 4) + " deg") +
-         deviation_cell(value.value, context) +
-         figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") + "<td>" + verdict_mark(value.verdict) +
-         "</td></tr>\n";
+         deviation_cell(value.value, context) + figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033") +
+         "<td>" + verdict_mark(value.verdict) + "</td></tr>\n";
 }
 
 std::string group_line(const Group& group, const Context& context) {
   const double U = group.U_included_angle(context);
   return "<tr class=\"group\"><td class=\"id\">" + xml_escaped(group.id()) + "</td><td class=\"number\">" +
-         lines_text(group.first().row.line, group.last_line()) + "</td><td class=\"number\">" + std::to_string(group.size()) + "</td>" +
+         lines_text(group.first().row.line, group.last_line()) + "</td><td class=\"number\">" +
+         std::to_string(group.size()) + "</td>" +
          figure(group.mean_included_angle(), fixed(group.mean_included_angle(), 4) + " deg") +
          deviation_cell(group.deviation(context), context) + figure(U, fixed(U, 1) + "\u2033") + "<td>" +
          verdict_mark(group.judgement(context).verdict) + "</td></tr>\n";
@@ -154,7 +154,7 @@ std::string group_block(const Group& group, const std::string& readings, const C
   out += "<table class=\"readings\">\n<thead><tr><th>Line</th><th>D1" + u + "</th><th>H1" + u + "</th><th>D2" + u +
          "</th><th>H2" + u + "</th><th>Included angle</th><th>Deviation</th><th>U</th></tr></thead>\n<tbody>\n" +
          readings + "</tbody>\n</table>\n";
-  out += "<figure>\n" + inline_svg(section_svg(first, context)) +
+  out += "<figure>\n" + inline_svg(first.method->drawing(first, context)) +
          "<figcaption>Axial section of the first reading, line " + std::to_string(first.row.line) +
          ", to scale</figcaption>\n</figure>\n";
   return out + "</section>\n";

@@ -16,10 +16,7 @@ using html::kPageEnd;
 std::string single_page(const Bore& bore, const Context& context, const RecordHeader& header) {
   const std::string id(bore.row.id);
   std::string out = html::page_head("Inspection record of bore " + id + ": taper-report");
-  const std::size_t n = bore.sphere_count();
-  out += html::header_block(header, context,
-                            n == 2 ? "a female taper measured with two spheres"
-                                   : "a female taper measured with " + std::to_string(n) + " spheres");
+  out += html::header_block(header, context, "a female taper measured with " + bore.method->measured_with(bore));
   // The signatures beside the drawing where it leaves room: the page's last
   // lines either way.
   out += "<main>\n" + html::bore_block(bore, context, "Bore " + id, true, html::signatures()) + "</main>\n";
@@ -55,9 +52,9 @@ class HtmlWriter final : public Writer {
   const RunInfo& run_;
   const Context& context_;
   RunChart chart_;
-  Spill lines_;    // the bores table's lines
-  Spill blocks_;   // the blocks of the bores shown in full
-  Spill refused_;  // the refused rows, one list item each
+  Spill lines_;                   // the bores table's lines
+  Spill blocks_;                  // the blocks of the bores shown in full
+  Spill refused_;                 // the refused rows, one list item each
   bool more_spheres_ = false;     // a bore was measured with three spheres or more
   const Tally* tally_ = nullptr;  // the run's, from end on: its counts, the process's capability, a study's result
   std::string readings_;          // a line for each row of the bore being read

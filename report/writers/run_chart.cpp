@@ -76,7 +76,7 @@ bool undecided(Verdict v) { return v == Verdict::does_not_conform || v == Verdic
 
 std::string figures_text(double value, double U, bool deviation) {
   return deviation ? fixed(value, 1, true) + "\" \u00b1 " + fixed(U, 1) + "\""
-                  : fixed(value, 4) + " deg \u00b1 " + fixed(U, 4) + " deg";
+                   : fixed(value, 4) + " deg \u00b1 " + fixed(U, 4) + " deg";
 }
 
 // The dashed lines that bound the points: the tolerance's limits, or in a
@@ -254,8 +254,7 @@ void draw_value_axis(std::string& out, const RunChart::Frame& f, const Context& 
   }
   const double middle = f.top + f.plot_height / 2;
   append_format(out, "<text x=\"18\" y=\"%.2f\" transform=\"rotate(-90 18 %.2f)\" text-anchor=\"middle\">%s</text>\n",
-                middle, middle,
-                deviation ? "deviation, seconds of arc" : "included angle, degrees");
+                middle, middle, deviation ? "deviation, seconds of arc" : "included angle, degrees");
 }
 
 // Words right of the plot, each beside its line, kept apart; a leader

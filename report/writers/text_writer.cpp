@@ -160,60 +160,6 @@ void append_record_header(std::string& out, const RecordHeader& h) {
   if (!block.empty()) out += "\n" + block;
 }
 
-// The readings as they were entered, each with its unit, and each that
-// was not entered marked: two spheres', or every sphere's of three or more.
-void append_readings(std::string& out, const Bore& bore, const Unit& unit) {
-  static constexpr const char* kLabels[4] = {"D1 small sphere", "H1 depth to its top", "D2 large sphere",
-                                             "H2 depth to its top"};
-  const Row& row = bore.row;
-  out += '\n';
-  const std::size_t readings = bore.spheres.empty() ? 4 : bore.sphere_texts.size();
-  for (std::size_t i = 0; i < readings; ++i) {
-    char label[64];
-    if (bore.spheres.empty()) {
-      std::snprintf(label, sizeof label, "%s", kLabels[i]);
-    } else {
-      std::snprintf(label, sizeof label, i % 2 == 0 ? "D%zu sphere %zu" : "H%zu depth to its top", i / 2 + 1,
-                    i / 2 + 1);
-    }
-    const std::string_view text = bore.spheres.empty() ? row.texts[i] : std::string_view(bore.sphere_texts[i]);
-    append_format(out, "%-21s %s %s%s\n", label, printable(text, 200).c_str(), unit.name,
-                  i < 4 && row.was_defaulted(i) ? " (default)" : "");
-  }
-}
-
-// Of three spheres or more: where each lies off the fitted cone, the
-// straightness of the wall, and how its angle changes toward the mouth.
-void append_form(std::string& out, const Bore& bore, const Context& context) {
-  const char* unit = context.unit.name;
-  const Form& form = bore.form;
-  const double U = U_angle_change(bore, context);
-  const char* shape = form_shape(form.angle_change_arcsec, U);
-  append_format(out, "\nForm of the wall      %zu spheres, against the cone fitted through their centres\n",
-                bore.spheres.size());
-  out += "  sphere  diameter    depth       contact depth    residual   wall deviation\n";
-  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
-    const SphereForm& f = bore.sphere_forms[k];
-    append_format(out, "  %-7zu %-11s %-11s %13.4f %+11.6f %+16.7f\n", k + 1,
-                  printable(bore.sphere_texts[2 * k], 11).c_str(), printable(bore.sphere_texts[2 * k + 1], 11).c_str(),
-                  shown_zero(f.contact_depth, 4), shown_zero(f.residual, 6), shown_zero(f.wall_deviation, 7));
-  }
-  append_format(out,
-                "  in %s; a residual is + where the sphere sits deeper than the cone places\n"
-                "  it, a wall deviation + where the bore is wider than the cone\n",
-                unit);
-  append_format(out, "Straightness          %.7f %s, normal to the wall\n", shown_zero(form.straightness, 7), unit);
-  if (shape == nullptr) {
-    out += "Change toward mouth   not measured: it takes three different diameters\n";
-    return;
-  }
-  append_format(out,
-                "Change toward mouth   %s \u00b1 %.1f\" (k = %s) on the included angle: the two\n"
-                "                      largest spheres' angle less the two smallest'\n",
-                seconds(shown_zero(form.angle_change_arcsec, 1)).c_str(), U, plain(context.criteria.coverage).c_str());
-  append_format(out, "Shape                 %s\n", shape);
-}
-
 void append_report(std::string& out, const Bore& bore, const Context& context) {
   const Report& r = bore.report;
   const Unit& unit = context.unit;
@@ -229,12 +175,7 @@ void append_report(std::string& out, const Bore& bore, const Context& context) {
   }
   append_format(out, "Included angle        %d deg %02d' %04.1f\"\n", r.degrees, r.minutes, r.seconds);
   append_format(out, "Diameter at depth 0   %.4f %s\n", r.face_diameter, unit.name);
-  if (bore.spheres.empty()) {
-    append_format(out, "Small sphere touches  the wall at depth %.4f %s\n", r.contact_depth_small, unit.name);
-    append_format(out, "Large sphere touches  the wall at depth %.4f %s\n", r.contact_depth_large, unit.name);
-  } else {
-    append_form(out, bore, context);
-  }
+  bore.method->text_figures(out, bore, context);
   append_nearest_table(out, bore, unit);
   append_identification(out, bore, unit);
   append_format(out, "\nAn error of %g %s in one reading moves the %s by\n", unit.step, unit.name,
@@ -288,7 +229,7 @@ class TextWriter final : public Writer {
       out += "\nBore " + printable(bore.row.id, 200);
       out += " (line " + std::to_string(bore.row.line) + ")\n";
     }
-    append_readings(out, bore, run_.context.unit);
+    bore.method->text_readings(out, bore, run_.context);
     out += result_lines(bore.measurement, run_.context.unit.ratio_unit).text;
     append_report(out, bore, run_.context);
   }

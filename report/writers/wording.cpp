@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "report/escape.hpp"
+
 namespace taper {
 
 void append_format(std::string& out, const char* format, ...) {
@@ -27,6 +29,10 @@ void append_format(std::string& out, const char* format, ...) {
   std::vsnprintf(out.data() + start, static_cast<std::size_t>(length) + 1, format, args);
   va_end(args);
   out.resize(start + static_cast<std::size_t>(length));
+}
+
+void append_reading(std::string& out, const char* label, std::string_view text, const Unit& unit, bool defaulted) {
+  append_format(out, "%-21s %s %s%s\n", label, printable(text, 200).c_str(), unit.name, defaulted ? " (default)" : "");
 }
 
 void append_number(std::string& out, double x) {

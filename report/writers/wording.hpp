@@ -16,6 +16,10 @@ namespace taper {
 // the compiler checks against its arguments.
 [[gnu::format(printf, 2, 3)]] void append_format(std::string& out, const char* format, ...);
 
+// A reading's line as the text shows it: its label, the reading as it was
+// entered with its unit, and "(default)" where it was not entered.
+void append_reading(std::string& out, const char* label, std::string_view text, const Unit& unit, bool defaulted);
+
 // The shortest text that reads back as the same double.
 void append_number(std::string& out, double x);
 std::string shortest(double x);
