@@ -81,7 +81,8 @@ Appraisal appraise(const Report& report, const Unit& unit, const Criteria& c, co
   a.budget_depths = variance > 0 ? depths / variance : none;
   a.budget_diameters = variance > 0 ? diameters / variance : none;
   for (int i = 0; i < kNearestCount; ++i) {
-    a.within_uncertainty[i] = std::fabs(report.nearest[i].included_angle_difference * 3600) <= a.U_included_angle;
+    a.within_uncertainty[i] =
+        std::fabs(report.nearest[i].included_angle_difference * kArcSecondsPerDegree) <= a.U_included_angle;
   }
   a.gauge_line_depth = none;
   // A bore that widens is decided without its U.
@@ -90,7 +91,7 @@ Appraisal appraise(const Report& report, const Unit& unit, const Criteria& c, co
   a.standard_included_angle = included_angle_of(c.standard->per_foot);
   // A bore that widens has no deviation from a socket's taper: its angle's
   // magnitude is no narrowing taper's.
-  a.deviation = report.widens ? none : (report.included_angle - a.standard_included_angle) * 3600;
+  a.deviation = report.widens ? none : (report.included_angle - a.standard_included_angle) * kArcSecondsPerDegree;
   a.per_unit_deviation = report.widens ? none : report.per_unit - c.standard->per_foot / 12;
   if (c.standard->gauge_diameter > 0 && report.per_unit > 0) {
     // The bore's diameter falls by 2 tan per unit of depth (rises, where it

@@ -7,6 +7,7 @@
 #include "report/figures/geometry.hpp"
 #include "report/figures/tolerance_grades.hpp"
 #include "report/figures/uncertainty_ratio.hpp"
+#include "report/figures/units.hpp"
 
 namespace taper {
 
@@ -91,9 +92,6 @@ Appraisal appraise(const Report& report, const Unit& unit, const Criteria& crite
 
 // The standard's gauge diameter in `unit`.
 double gauge_diameter(const StandardTaper& standard, const Unit& unit);
-
-inline constexpr double kArcSecondsPerRadian = 648000 / 3.14159265358979323846;
-inline constexpr double kMillimetresPerInch = 25.4;
 
 }  // namespace taper
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "report/figures/units.hpp"
+
 namespace taper {
 
 void Individuals::add(double x) {
@@ -85,7 +87,7 @@ Type1Result type1_study(const Individuals& deviations, const Study& study, doubl
   r.n = deviations.n();
   r.few = r.n < kFewValues;
   r.bias = deviations.mean();
-  r.mean_deg = study.reference_deg + r.bias / 3600;
+  r.mean_deg = study.reference_deg + r.bias / kArcSecondsPerDegree;
   r.s = deviations.s();
   if (r.n < 2) return r;
   r.cg = index(study.share * tolerance_width, study.spread * r.s);

@@ -5,11 +5,11 @@
 #include <numeric>
 #include <vector>
 
+#include "report/figures/units.hpp"
+
 namespace taper {
 
 namespace {
-
-constexpr double kArcSeconds = 648000 / 3.14159265358979323846;
 
 struct Means {
   double r, c;  // the mean radius and centre depth
@@ -179,7 +179,7 @@ Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const Readin
   std::vector<double> gh(spheres.size()), gd(spheres.size());
   const double mouth = pair_half_angle(spheres, places[n - 2], places[n - 1], 1, gh, gd);
   const double inner = pair_half_angle(spheres, places[0], places[1], -1, gh, gd);
-  const double to_included_arcsec = 2 * kArcSeconds;
+  const double to_included_arcsec = 2 * kArcSecondsPerRadian;
   form.angle_change_arcsec = (mouth - inner) * to_included_arcsec;
   form.u_angle_change_arcsec = std::sqrt(variance(gh, gd, u)) * to_included_arcsec;
   return form;

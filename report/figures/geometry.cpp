@@ -1,14 +1,12 @@
 #include "report/figures/geometry.hpp"
 
 #include <cmath>
-#include <numbers>
+
+#include "report/figures/units.hpp"
 
 namespace taper {
 
 namespace {
-
-constexpr double kDegrees = 180 / std::numbers::pi;
-constexpr double kSeconds = 3600 * kDegrees;
 
 void split_degrees(double degrees, Report& report) {
   const long tenths = std::lround(degrees * 36000);  // rounded once, so 59.96" carries
@@ -68,7 +66,7 @@ Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit
   report.per_unit = 2 * tangent;
   report.per_foot = 12 * report.per_unit;
   report.one_in = 1 / report.per_unit;
-  report.included_angle = 2 * half * kDegrees;
+  report.included_angle = 2 * half * kDegreesPerRadian;
   split_degrees(report.included_angle, report);
   // The diameter at depth 0: the small sphere's centre lies r / cos from
   // the wall, at depth (depth + r).
@@ -78,8 +76,8 @@ Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit
   // How the half angle moves with each reading: by tan / L for a depth and
   // by (1 + s) / (2 L cos) for a diameter, s the signed ratio.
   const double distance = std::fabs(m.centre_distance);
-  report.depth_seconds = tangent / distance * unit.step * kSeconds;
-  report.diameter_seconds = (1 + m.ratio) / (2 * distance * std::cos(half)) * unit.step * kSeconds;
+  report.depth_seconds = tangent / distance * unit.step * kArcSecondsPerRadian;
+  report.diameter_seconds = (1 + m.ratio) / (2 * distance * std::cos(half)) * unit.step * kArcSecondsPerRadian;
   if (!std::isfinite(report.face_diameter) || !std::isfinite(report.contact_depth_small) ||
       !std::isfinite(report.contact_depth_large) || !std::isfinite(report.depth_seconds) ||
       !std::isfinite(report.diameter_seconds)) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "report/figures/units.hpp"
 
 namespace taper {
 
@@ -163,6 +164,6 @@ std::vector<const StandardTaper*> similar_standards(std::string_view name) {
   return nearest;
 }
 
-double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * (180 / std::numbers::pi); }
+double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * kDegreesPerRadian; }
 
 }  // namespace taper

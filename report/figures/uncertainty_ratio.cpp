@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/figures/appraisal.hpp"
+#include "report/figures/units.hpp"
 
 namespace taper {
 

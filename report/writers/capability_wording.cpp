@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/escape.hpp"
+#include "report/figures/units.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {
@@ -129,7 +130,7 @@ FigureBlock study_block(const Tally& tally, const Context& context, const Phrasi
 std::vector<FigureLine> grade_lines(const Criteria& c, const Unit& unit, const Phrasing& ph) {
   const GradedTolerance& g = c.grade;
   if (g.grade == 0) return {};
-  const double at = g.at_alpha_urad * 1e-6 * kArcSecondsPerRadian;
+  const double at = g.at_alpha_urad * kRadiansPerMicroradian * kArcSecondsPerRadian;
   std::string band;
   append_format(band, "%s %g to %g mm", g.band == 0 ? "from" : "over", kBandEdges[g.band], kBandEdges[g.band + 1]);
   std::string length = plain(g.cone_length) + " " + unit.name;

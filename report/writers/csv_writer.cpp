@@ -1,5 +1,6 @@
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/figures/units.hpp"
 #include "report/writers/row_text.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
@@ -48,7 +49,7 @@ struct CsvFields {
   }
   void nearest(const NearStandard (&list)[kNearestCount], const bool (&)[kNearestCount]) {
     text("nearest", list[0].standard->name);
-    number("nearest_difference_arcsec", list[0].included_angle_difference * 3600);
+    number("nearest_difference_arcsec", list[0].included_angle_difference * kArcSecondsPerDegree);
   }
   void form(const Bore& bore, const Context& context) {
     number("n_spheres", static_cast<double>(bore.sphere_count()));

@@ -2,6 +2,7 @@
 
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/figures/units.hpp"
 #include "report/writers/drawings.hpp"
 #include "report/writers/html_parts.hpp"
 #include "report/writers/wording.hpp"
@@ -97,7 +98,7 @@ void nearest_table(std::string& out, const Bore& bore) {
       "</thead>\n<tbody>\n";
   for (int i = 0; i < kNearestCount; ++i) {
     const NearStandard& n = r.nearest[i];
-    const double difference = n.included_angle_difference * 3600;
+    const double difference = n.included_angle_difference * kArcSecondsPerDegree;
     out += row(n.standard->name, figure(n.included_angle, fixed(n.included_angle, 4) + " deg") +
                                      figure(difference, fixed(difference, 1, true) + "\u2033") + "<td>" +
                                      (bore.appraisal.within_uncertainty[i] ? "yes" : "no") + "</td>");
@@ -117,7 +118,8 @@ void standard_table(std::string& out, const Bore& bore, const Context& context) 
   } else {
     out += row("Deviation of the bore",
                figure(a.deviation, fixed(a.deviation, 1, true) + "\u2033 = " +
-                                       fixed(a.deviation / kArcSecondsPerRadian * 1e6, 2, true) + " \u00b5rad"));
+                                       fixed(a.deviation / kArcSecondsPerRadian * kMicroradiansPerRadian, 2, true) +
+                                       " \u00b5rad"));
   }
   if (!std::isnan(a.gauge_line_depth)) {
     out += row("Gauge line at depth", figure(a.gauge_line_depth, length(a.gauge_line_depth, context.unit)));

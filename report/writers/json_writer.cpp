@@ -2,6 +2,7 @@
 
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/figures/units.hpp"
 #include "report/writers/row_text.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
@@ -65,7 +66,7 @@ struct JsonFields {
       out += '{';
       text("name", list[i].standard->name);
       number("included_angle_deg", list[i].included_angle);
-      number("difference_arcsec", list[i].included_angle_difference * 3600);
+      number("difference_arcsec", list[i].included_angle_difference * kArcSecondsPerDegree);
       boolean("within_uncertainty", within[i]);
       out += '}';
     }

@@ -3,6 +3,7 @@
 
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/figures/units.hpp"
 #include "report/writers/capability_wording.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
@@ -79,7 +80,7 @@ void append_uncertainty(std::string& out, const Bore& bore, const Context& conte
                 c.u_diameter_default ? " (default)" : "", pairs, plain(c.r_diameter).c_str());
   append_format(out, "  Half angle          %.4f deg \u00b1 %.1f\" (k = %s); u = %.2f\" = %.2f \u00b5rad\n",
                 std::fabs(bore.measurement.half_angle), c.coverage * a.u_half_angle, k.c_str(), a.u_half_angle,
-                a.u_half_angle / kArcSecondsPerRadian * 1e6);
+                a.u_half_angle / kArcSecondsPerRadian * kMicroradiansPerRadian);
   append_format(out, "  Included angle      %.4f deg \u00b1 %.1f\" (k = %s)\n", bore.report.included_angle,
                 a.U_included_angle, k.c_str());
   if (context.unit.inch) {
@@ -119,13 +120,13 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
     append_format(out,
                   "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
                   "                      %+.5f in per foot on the taper\n",
-                  seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * 1e6 + 0.0,
+                  seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * kMicroradiansPerRadian + 0.0,
                   12 * a.per_unit_deviation + 0.0);
   } else {
     append_format(out,
                   "Deviation             %s = %+.2f \u00b5rad on the included angle,\n"
                   "                      %+.6f on the taper on diameter\n",
-                  seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * 1e6 + 0.0,
+                  seconds(a.deviation).c_str(), a.deviation / kArcSecondsPerRadian * kMicroradiansPerRadian + 0.0,
                   a.per_unit_deviation + 0.0);
   }
   if (!std::isnan(a.gauge_line_depth)) {
