@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "report/figures/appraisal.hpp"
+#include "report/figures/bore_values.hpp"
 #include "report/figures/capability.hpp"
 #include "report/figures/form.hpp"
 #include "report/figures/geometry.hpp"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "report/figures/units.hpp"
 
@@ -48,38 +47,6 @@ ProcessCapability process_capability(const Individuals& values, bool has_toleran
   p.pp = index(high - low, 6 * p.sigma_overall);
   p.ppk = index(nearer, 3 * p.sigma_overall);
   return p;
-}
-
-namespace {
-
-// A bore's record in the spill, before its id's bytes; no padding.
-struct BoreValue {
-  double value;
-  std::uint64_t id_size;
-};
-
-}  // namespace
-
-void BoreValues::add(std::string_view id, double value) {
-  const BoreValue v{value, id.size()};
-  spill_.append(&v, sizeof v);
-  spill_.append(id);
-}
-
-bool BoreValues::next_beyond(double lcl, double ucl, std::string& id) const {
-  for (BoreValue v; spill_.read(&v, sizeof v);) {
-    id.clear();
-    if (v.id_size > 0 && !spill_.read(id, v.id_size)) return false;
-    if (v.value > ucl || v.value < lcl) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> BoreValues::beyond(double lcl, double ucl) const {
-  std::vector<std::string> ids;
-  restart();
-  for (std::string id; next_beyond(lcl, ucl, id);) ids.push_back(id);
-  return ids;
 }
 
 Type1Result type1_study(const Individuals& deviations, const Study& study, double tolerance_width) {

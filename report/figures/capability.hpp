@@ -7,11 +7,6 @@
 #include <cstddef>
 #include <limits>
 #include <numbers>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "report/spill.hpp"
 
 namespace taper {
 
@@ -62,26 +57,6 @@ struct ProcessCapability {
 
 // `has_tolerance` with the limits `low` to `high` of the deviation.
 ProcessCapability process_capability(const Individuals& values, bool has_tolerance, double low, double high);
-
-// Each bore's id beside its value, in file order, for the ids beyond the
-// control limits: those limits are known only at the end, so the pairs are
-// kept, one per bore (never one per row: a group's mean is one), in a
-// spill, so that a batch of any length takes the memory of one.
-class BoreValues {
- public:
-  void add(std::string_view id, double value);
-  // The ids whose value lies above `ucl` or below `lcl`.
-  std::vector<std::string> beyond(double lcl, double ucl) const;
-  // The same one at a time, from the first after restart(): false once none
-  // is left. For a list too long to hold.
-  void restart() const { spill_.rewind(); }
-  bool next_beyond(double lcl, double ucl, std::string& id) const;
-  // Why ids may be missing ("" when none can be).
-  const std::string& failure() const { return spill_.failure(); }
-
- private:
-  mutable Spill spill_;  // each value and its id's length, then the id
-};
 
 // The conventions of a type-1 study: Cg = share T / (spread s) and
 // Cgk = (share / 2 T - |bias|) / (spread / 2 s).

@@ -5,6 +5,7 @@
 // (6 sigma within), Cpk = min(HIGH - mean, mean - LOW) / (3 sigma within),
 // Pp and Ppk the same with sigma overall, limits mean +- 3 sigma within.
 #include "report/figures/capability.hpp"
+#include "report/figures/bore_values.hpp"
 
 #include <gtest/gtest.h>
 
