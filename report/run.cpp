@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "report/ended_ids.hpp"
+#include "report/input/open_source.hpp"
 #include "report/input/options.hpp"
-#include "report/input/sources.hpp"
 #include "report/jobs.hpp"
 #include "report/messages.hpp"
 #include "report/methods/methods.hpp"

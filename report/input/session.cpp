@@ -12,6 +12,7 @@
 #include "report/escape.hpp"
 #include "report/input/csv_reader.hpp"
 #include "report/input/prompter.hpp"
+#include "report/input/row_spheres.hpp"
 #include "report/messages.hpp"
 #include "report/methods/methods.hpp"
 

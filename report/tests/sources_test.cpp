@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/input/sources.hpp"
+#include "report/input/open_source.hpp"
 
 namespace taper {
 namespace {

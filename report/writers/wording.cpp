@@ -1,7 +1,6 @@
 #include "report/writers/wording.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -33,18 +32,6 @@ void append_format(std::string& out, const char* format, ...) {
 
 void append_reading(std::string& out, const char* label, std::string_view text, const Unit& unit, bool defaulted) {
   append_format(out, "%-21s %s %s%s\n", label, printable(text, 200).c_str(), unit.name, defaulted ? " (default)" : "");
-}
-
-void append_number(std::string& out, double x) {
-  char text[32];  // the longest shortest double is 24 characters: "-2.2250738585072014e-308"
-  const auto [end, error] = std::to_chars(text, text + sizeof text, x);
-  out.append(text, static_cast<std::size_t>(end - text));
-}
-
-std::string shortest(double x) {
-  std::string text;
-  append_number(text, x);
-  return text;
 }
 
 void append_boolean(std::string& out, bool b) { out += b ? "true" : "false"; }

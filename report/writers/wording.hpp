@@ -1,5 +1,6 @@
 // How the writers put figures and verdicts into words: the one printf-style
-// appender, the number forms, the verdict's sentence. Pure: each returns or
+// appender, the number forms (with the shortest, which the prompts share),
+// the verdict's sentence. Pure: each returns or
 // appends text.
 #ifndef REPORT_WRITERS_WORDING_HPP
 #define REPORT_WRITERS_WORDING_HPP
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "report/figures/appraisal.hpp"
+#include "report/number_text.hpp"
 
 namespace taper {
 
@@ -19,10 +21,6 @@ namespace taper {
 // A reading's line as the text shows it: its label, the reading as it was
 // entered with its unit, and "(default)" where it was not entered.
 void append_reading(std::string& out, const char* label, std::string_view text, const Unit& unit, bool defaulted);
-
-// The shortest text that reads back as the same double.
-void append_number(std::string& out, double x);
-std::string shortest(double x);
 
 void append_boolean(std::string& out, bool b);
 

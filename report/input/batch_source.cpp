@@ -1,195 +1,21 @@
-#include "report/input/sources.hpp"
+#include "report/input/batch_source.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
-#include <tuple>
-#include <vector>
+#include <string>
 
 #include "report/escape.hpp"
 #include "report/input/csv_reader.hpp"
-#include "report/input/prompter.hpp"
-#include "report/input/session.hpp"
+#include "report/input/row_spheres.hpp"
 #include "report/messages.hpp"
-#include "report/writers/wording.hpp"
 
 namespace taper {
 
-std::string refusal(const Reading& reading, std::string_view text, bool diameter) {
-  if (reading.kind != ReadingKind::number) return quoted(text) + " is not a number";
-  if (diameter && !(reading.value > 0)) return "the diameter of a sphere must be greater than 0";
-  return "";
-}
-
-std::string prompt_name(std::size_t k, bool diameter) {
-  const std::string sphere = k == 0 ? "small sphere" : k == 1 ? "large sphere" : "sphere " + std::to_string(k + 1);
-  return (diameter ? "Diameter of " : "Depth to top of ") + sphere;
-}
-
-void RowSpheres::start(std::size_t n) {
-  spheres_.assign(n, {});
-  texts_.assign(2 * n, {});
-  for (std::size_t k = 0; k < layout_.spheres.size() && k < n; ++k) {
-    spheres_[k].d = layout_.spheres[k];
-    if (k < layout_.sphere_texts.size()) texts_[2 * k] = layout_.sphere_texts[k];
-  }
-}
-
-void RowSpheres::set(std::size_t i, double value, std::string_view text) {
-  Sphere& s = spheres_[sphere(i)];
-  (diameter(i) ? s.d : s.h) = value;
-  texts_[2 * sphere(i) + (diameter(i) ? 0 : 1)] = text;
-}
-
-void RowSpheres::put(Row& row) const {
-  std::size_t small = 0, large = 1;
-  if (spheres_.size() > 2) {
-    row.spheres = spheres_;
-    row.sphere_texts = texts_;
-    std::tie(small, large) = smallest_and_largest(spheres_);
-  }
-  row.readings = {spheres_[small].d, spheres_[small].h, spheres_[large].d, spheres_[large].h};
-  row.texts = {texts_[2 * small], texts_[2 * small + 1], texts_[2 * large], texts_[2 * large + 1]};
-}
-
 namespace {
-
-constexpr std::string_view kSingleId = "1";
-
-// The readings given as arguments: each sphere's diameter and depth, or
-// the depths alone with --spheres.
-class ArgumentSource final : public Source {
- public:
-  explicit ArgumentSource(const Options& options) : texts_(options.readings), layout_(options), spheres_(layout_) {}
-
-  Step next(Row& row, std::string& why) override {
-    if (done_) return Step::end;
-    done_ = true;
-    row = {kSingleId, 0, {}};
-    spheres_.start(layout_.spheres.empty() ? texts_.size() / 2 : layout_.spheres.size());
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-      const Reading reading = parse_reading(texts_[i]);
-      why = refusal(reading, texts_[i], spheres_.diameter(i));
-      if (!why.empty()) return Step::refused;
-      spheres_.set(i, reading.value, trim_blanks(texts_[i]));
-    }
-    spheres_.put(row);
-    return Step::row;
-  }
-  bool batch() const override { return false; }
-  std::string where() const override { return ""; }
-
- private:
-  const std::vector<const char*>& texts_;
-  const Layout layout_;
-  RowSpheres spheres_;
-  bool done_ = false;
-};
-
-// The prompts on `prompts`, after the title: each sphere's diameter and
-// depth (--spheres-count of them), or the depths alone with --spheres. At a
-// terminal a refused reply is explained and asked again, end of input
-// (Ctrl-D) keeps the prompt's default, and in the line editor Up brings
-// back the refused reply, the default and the earlier replies; from a pipe
-// or a file a refused reply, or the end of input before the last reading,
-// ends the run, named by its line. An empty reply keeps the default
-// anywhere; the row marks each default. Only two spheres have defaults: of
-// three or more, a reading is needed.
-class PromptSource final : public Source {
- public:
-  PromptSource(const Options& options, std::FILE* prompts)
-      : unit_(*options.unit),
-        count_(options.spheres_count),
-        layout_(options),
-        spheres_(layout_),
-        prompts_(prompts),
-        prompter_(prompts, options.no_edit) {}
-
-  Step next(Row& row, std::string& why) override {
-    if (done_) return Step::end;
-    done_ = true;
-    if (count_ == 2) {
-      std::fputs("\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n", prompts_);
-    } else {
-      std::fprintf(prompts_, "\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH %zu SPHERES\n\n", count_);
-    }
-    row = {kSingleId, 0, {}};
-    spheres_.start(count_);
-    texts_.assign(layout_.readings(count_), std::string());
-    std::vector<double> values(texts_.size());
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-      if (!ask(i, row, values[i], why)) return Step::refused;
-    }
-    for (std::size_t i = 0; i < texts_.size(); ++i) spheres_.set(i, values[i], texts_[i]);
-    spheres_.put(row);
-    return Step::row;
-  }
-  bool batch() const override { return false; }
-  std::string where() const override { return "line " + std::to_string(line_); }
-
- private:
-  // Reading i, asked until it is one at a terminal; false with why it is
-  // refused elsewhere.
-  bool ask(std::size_t i, Row& row, double& value, std::string& why) {
-    const std::size_t k = spheres_.sphere(i);
-    const bool diameter = spheres_.diameter(i);
-    const std::size_t bit = 2 * k + (diameter ? 0 : 1);  // in the prompts' order
-    const std::string name = prompt_name(k, diameter);
-    // A form measured from a default would be none: of three spheres or
-    // more every reading is typed.
-    const bool has_default = count_ == 2 && k < 2;
-    const double fallback = has_default ? unit_.defaults.*kDefaultReadings[bit] : 0;
-    const std::string shown = has_default ? shortest(fallback) : "";
-    const std::string text = has_default ? name + " [" + shown + "] ? " : name + " ? ";
-    std::string line, refused;
-    for (;;) {
-      std::vector<std::string> recall = earlier_;
-      if (has_default) recall.push_back(shown);
-      if (!refused.empty()) recall.push_back(refused);
-      const bool replied = prompter_.ask(text, recall, line);
-      if (!replied && (!prompter_.terminal() || !has_default)) {
-        ++line_;  // the line that the reading would have been on
-        why = "end of input before \"" + name + "\"";
-        return false;
-      }
-      if (replied) ++line_;
-      const Reading reading = parse_reading(replied ? line : "");
-      if (reading.kind == ReadingKind::empty && has_default) {
-        texts_[i] = shown;
-        value = fallback;
-        row.defaulted |= 1u << bit;
-        return true;
-      }
-      why = reading.kind == ReadingKind::empty ? "\"" + name + "\" has no default: a reading is needed"
-                                               : refusal(reading, line, diameter);
-      if (why.empty()) {
-        value = reading.value;
-        texts_[i] = trim_blanks(line);
-        earlier_.push_back(line);
-        return true;
-      }
-      if (!prompter_.terminal()) return false;
-      say(why);
-      why.clear();
-      refused = line;
-    }
-  }
-
-  const Unit& unit_;
-  const std::size_t count_;  // spheres
-  const Layout layout_;
-  RowSpheres spheres_;
-  std::FILE* prompts_;
-  Prompter prompter_;
-  std::vector<std::string> earlier_;  // the replies taken so far
-  std::vector<std::string> texts_;    // each reading as entered, or its default as shown
-  std::size_t line_ = 0;
-  bool done_ = false;
-};
 
 const char* csv_failure(CsvReader::Status status) {
   switch (status) {
@@ -411,12 +237,7 @@ class BatchSource final : public Source {
 
 }  // namespace
 
-std::unique_ptr<Source> open_source(const Options& options, std::FILE* prompts) {
-  if (options.session != nullptr) return open_session(options, prompts);
-  if (options.batch == nullptr) {
-    if (!options.readings.empty()) return std::make_unique<ArgumentSource>(options);
-    return std::make_unique<PromptSource>(options, prompts);
-  }
+std::unique_ptr<Source> open_batch(const Options& options) {
   const bool from_stdin = std::strcmp(options.batch, "-") == 0;
   const int fd = from_stdin ? STDIN_FILENO : ::open(options.batch, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
