@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "report/ended_ids.hpp"
+#include "report/figures/tally.hpp"
 #include "report/input/open_source.hpp"
 #include "report/input/options.hpp"
 #include "report/jobs.hpp"

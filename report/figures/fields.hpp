@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/figures/batch.hpp"
 #include "report/figures/bore.hpp"
 
 namespace taper {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "report/figures/bore.hpp"
+#include "report/figures/batch.hpp"
 #include "report/tests/feed.hpp"
 #include "report/writers/wording.hpp"
 

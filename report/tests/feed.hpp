@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/figures/tally.hpp"
 #include "report/methods/methods.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"

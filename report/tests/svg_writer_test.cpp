@@ -1,6 +1,7 @@
 // The drawings read back through a real XML parser: the geometry they show
 // must be the bore's, and a user's text must stay text.
 #include "report/writers/drawings.hpp"
+#include "report/writers/run_chart.hpp"
 
 #include <gtest/gtest.h>
 

@@ -265,7 +265,8 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   Tally tally;
   const auto feed = [&](Format format) {
     Feed writer(format, context, true);
-    writer.bore(bores[0]).bore(bores[1]).bore_end(group).bore(bores[2]).bore_end(single).refused(9, "'x' is not a number");
+    writer.bore(bores[0]).bore(bores[1]).bore_end(group).bore(bores[2]).bore_end(single).refused(9,
+                                                                                                 "'x' is not a number");
     return writer.end(tally);
   };
 

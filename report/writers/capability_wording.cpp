@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/escape.hpp"
+#include "report/figures/tally.hpp"
 #include "report/figures/units.hpp"
 #include "report/writers/writer.hpp"
 

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "report/figures/bore.hpp"
+#include "report/figures/capability.hpp"
 #include "report/writers/wording.hpp"
 
 namespace taper {
+
+class Tally;  // figures/tally.hpp
 
 // One line: its label, its words, and the one figure it shows exactly
 // (NaN when it shows none), for the record's data element.

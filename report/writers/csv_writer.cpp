@@ -1,4 +1,5 @@
 #include "report/escape.hpp"
+#include "report/figures/batch.hpp"
 #include "report/figures/fields.hpp"
 #include "report/figures/units.hpp"
 #include "report/writers/row_text.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/figures/bore.hpp"
+#include "report/figures/batch.hpp"
 #include "report/writers/capability_wording.hpp"
 #include "report/writers/writer.hpp"
 

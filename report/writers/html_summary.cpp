@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "report/escape.hpp"
+#include "report/figures/tally.hpp"
 #include "report/writers/drawings.hpp"
 #include "report/writers/html_parts.hpp"
 #include "report/writers/wording.hpp"

@@ -1,10 +1,11 @@
 #include <cmath>
 
 #include "report/escape.hpp"
+#include "report/figures/tally.hpp"
 #include "report/spill.hpp"
 #include "report/writers/capability_wording.hpp"
-#include "report/writers/drawings.hpp"
 #include "report/writers/html_parts.hpp"
+#include "report/writers/run_chart.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {

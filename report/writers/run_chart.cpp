@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "report/escape.hpp"
-#include "report/writers/drawings.hpp"
+#include "report/writers/run_chart.hpp"
 #include "report/writers/svg.hpp"
 #include "report/writers/wording.hpp"
 

@@ -1,4 +1,5 @@
 #include "report/escape.hpp"
+#include "report/figures/tally.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "report/escape.hpp"
+#include "report/figures/tally.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 

@@ -1,4 +1,6 @@
+#include "report/figures/batch.hpp"
 #include "report/writers/drawings.hpp"
+#include "report/writers/run_chart.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {

@@ -3,6 +3,7 @@
 
 #include "report/escape.hpp"
 #include "report/figures/fields.hpp"
+#include "report/figures/tally.hpp"
 #include "report/figures/units.hpp"
 #include "report/writers/capability_wording.hpp"
 #include "report/writers/wording.hpp"

@@ -13,6 +13,9 @@
 
 namespace taper {
 
+class Group;  // figures/batch.hpp
+class Tally;  // figures/tally.hpp
+
 enum class Format { text, csv, json, html, svg, summary, session };  // session: a measuring session's lines
 
 // Which bores of a batch the record gives a block of their own: every one,
