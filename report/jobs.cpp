@@ -70,11 +70,11 @@ struct Chunk {
 
 class AheadSource final : public Source {
  public:
-  AheadSource(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run, std::optional<Format> format, bool hold)
+  AheadSource(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run, MakeWriter write_ahead, bool hold)
       : batch_(std::move(batch)),
         context_(run.context),
         run_{context_, run.batch, batch_->name(), run.record, run.details},
-        format_(format),
+        write_ahead_(write_ahead),
         hold_(hold),
         most_(jobs + 2) {
     batch_->before_read([this](int fd) { return wait_for_input(fd); });
@@ -261,7 +261,7 @@ class AheadSource final : public Source {
 
   // A worker: each chunk's rows figured and, with a format, written.
   void work() {
-    const std::unique_ptr<Writer> writer = format_ ? make_writer(*format_, run_) : nullptr;
+    const std::unique_ptr<Writer> writer = write_ahead_ != nullptr ? write_ahead_(run_) : nullptr;
     for (;;) {
       Chunk* c;
       {
@@ -325,7 +325,7 @@ class AheadSource final : public Source {
   // have gone.
   const Context context_;
   const RunInfo run_;
-  const std::optional<Format> format_;
+  const MakeWriter write_ahead_;  // nullptr: the rows are figured, not written
   const bool hold_;
   const std::size_t most_;  // chunks held at once
   std::thread reader_;
@@ -356,8 +356,8 @@ class AheadSource final : public Source {
 }  // namespace
 
 std::unique_ptr<Source> figure_ahead(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run,
-                                     std::optional<Format> format, bool hold) {
-  return std::make_unique<AheadSource>(std::move(batch), jobs, run, format, hold);
+                                     MakeWriter write_ahead, bool hold) {
+  return std::make_unique<AheadSource>(std::move(batch), jobs, run, write_ahead, hold);
 }
 
 }  // namespace taper

@@ -9,7 +9,6 @@
 #define REPORT_JOBS_HPP
 
 #include <memory>
-#include <optional>
 
 #include "report/input/options.hpp"
 #include "report/input/sources.hpp"
@@ -22,13 +21,13 @@ namespace taper {
 // one by one, and for anything but a batch.
 unsigned jobs_for(const Options& options);
 
-// `batch` read ahead and figured by `jobs` workers; with `format`, each
-// row written ahead by that format's writer as the run's first writer
+// `batch` read ahead and figured by `jobs` workers; with `write_ahead`,
+// each row written ahead by a writer it makes, as the run's first writer
 // would write it (a format whose rows depend on nothing but their bore).
 // `hold`: rows of a group wait for the next, as the run's do with a
 // standard. At most a few chunks per job are held at any time.
 std::unique_ptr<Source> figure_ahead(std::unique_ptr<Source> batch, unsigned jobs, const RunInfo& run,
-                                     std::optional<Format> format, bool hold);
+                                     MakeWriter write_ahead, bool hold);
 
 }  // namespace taper
 

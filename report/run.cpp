@@ -330,21 +330,21 @@ int report(const Options& options) {
   const RunInfo run{context, source->batch(), source->name(), options.record, options.details};
   // The rows of a batch figured on every core, and written ahead in a
   // format whose rows depend on nothing but their bore.
+  const FormatRow& format = format_row(options.format);
   if (const unsigned jobs = jobs_for(options); jobs > 1 && source->batch() && !source->interactive()) {
-    const bool rows_alone = options.format == Format::csv || options.format == Format::json;
-    const bool hold = holds_rows(context, *source);
-    source =
-        figure_ahead(std::move(source), jobs, run, rows_alone ? std::optional(options.format) : std::nullopt, hold);
+    source = figure_ahead(std::move(source), jobs, run, format.rows_alone ? format.make : nullptr,
+                          holds_rows(context, *source));
   }
   std::vector<Output> outputs;
-  outputs.push_back({make_writer(options.format, run), nullptr, {}});
-  if (options.svg != nullptr) outputs.push_back({make_writer(Format::svg, run), &files.svg, {}});
-  if (options.summary != nullptr) outputs.push_back({make_writer(Format::summary, run), &files.summary, {}});
+  outputs.push_back({options.session != nullptr ? make_session_writer(run) : format.make(run), nullptr, {}});
+  if (options.svg != nullptr) outputs.push_back({make_svg_writer(run), &files.svg, {}});
+  if (options.summary != nullptr) outputs.push_back({make_summary_writer(run), &files.summary, {}});
   Progress progress(!options.quiet && options.batch != nullptr, source->size());
-  // The text and the record of a batch end with its summary, as the summary's file does; a
-  // study names no bores.
-  const bool summary = options.summary != nullptr ||
-                       (source->batch() && (options.format == Format::text || options.format == Format::html));
+  // The reports whose batch ends with its summary name the bores beyond the
+  // limits, as the summary's file does; a session's lines and a study name
+  // none.
+  const bool summary =
+      options.summary != nullptr || (source->batch() && options.session == nullptr && format.names_beyond);
   const Outcome outcome = Pump(*source, outputs, context, progress, summary && !options.type1).run();
   const int status = finish(kProgram, outcome.status);
   const bool sent = !std::ferror(stdout);
@@ -368,7 +368,7 @@ int run_taper_report(int argc, char** argv) {
       std::puts("taper-report " TAPER_VERSION);
       return finish(kProgram, 0);
     case Options::Mode::list_standards:
-      std::fputs(standards_list(options.format, *options.unit).c_str(), stdout);
+      std::fputs(format_row(options.format).standards(*options.unit).c_str(), stdout);  // a format with a list
       return finish(kProgram, 0);
     case Options::Mode::list_tolerance_grades:
       std::fputs(tolerance_grades_table().c_str(), stdout);

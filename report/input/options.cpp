@@ -206,29 +206,56 @@ struct Choice {
   const char* name;
   T value;
 };
-constexpr Choice<Format> kFormats[] = {
-    {"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}, {"html", Format::html}};
 constexpr Choice<const Unit*> kUnits[] = {{"in", &kInch}, {"mm", &kMillimetre}};
 constexpr Choice<bool> kStudies[] = {{"type1", true}};
 constexpr Choice<Details> kDetailChoices[] = {
     {"all", Details::all}, {"failing", Details::failing}, {"none", Details::none}};
 constexpr Choice<char> kDelimiters[] = {{",", ','}, {";", ';'}, {"tab", '\t'}};
 
+// The names as a choice between them: "a, b or c".
+std::string one_of(const std::vector<const char*>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
 // The value named `text`, or an error that lists the names: "invalid WHAT
 // 'x' (choose a, b or c)".
 template <typename T>
 bool choose(const char* what, std::string_view text, std::span<const Choice<T>> choices, T& value, std::string& error) {
-  std::string names;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (text == choices[i].name) {
-      value = choices[i].value;
+  std::vector<const char*> names;
+  for (const Choice<T>& choice : choices) {
+    if (text == choice.name) {
+      value = choice.value;
       return true;
     }
-    names += i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ";
-    names += choices[i].name;
+    names.push_back(choice.name);
   }
-  error = std::string("invalid ") + what + " " + quoted(text) + " (choose " + names + ")";
+  error = std::string("invalid ") + what + " " + quoted(text) + " (choose " + one_of(names) + ")";
   return false;
+}
+
+// The names of the formats, or of those that have a list of standards.
+std::string format_names(bool with_standards) {
+  std::vector<const char*> names;
+  for (const FormatRow& row : formats()) {
+    if (!with_standards || row.standards != nullptr) names.push_back(row.name);
+  }
+  return one_of(names);
+}
+
+// -f's format, by its name in the table of formats.
+bool format_of(const char* name, Format& format, std::string& error) {
+  const FormatRow* row = find_format(name);
+  if (row == nullptr) {
+    error = "invalid format " + quoted(name) + " (choose " + format_names(false) + ")";
+    return false;
+  }
+  format = row->format;
+  return true;
 }
 
 // The options as written, where their meaning depends on others (the unit
@@ -595,7 +622,7 @@ bool take(int c, const char* value, char** argv, Options& o, Given& given, std::
       return true;
     case 'f':
       given.format = true;
-      return choose<Format>("format", value, kFormats, o.format, error);
+      return format_of(value, o.format, error);
     case 'u':
       return choose<const Unit*>("unit", value, kUnits, o.unit, error);
     case ':':
@@ -797,16 +824,18 @@ ParsedOptions parse_options(int argc, char** argv) {
   Given given;
   if (!scan(argc, argv, o, given, parsed.error)) return parsed;
   o.mode = mode_of(given);
+  const FormatRow& format = format_row(o.format);
   // The prompts stay with the user when the report is data or goes to a file.
-  o.prompts_on_stdout = o.format == Format::text && o.output == nullptr;
-  if (o.mode == Options::Mode::list_standards && o.format == Format::html) {
-    parsed.error = "invalid format 'html' for --list-standards (choose text, csv or json)";
+  o.prompts_on_stdout = format.prompts_on_stdout && o.output == nullptr;
+  if (o.mode == Options::Mode::list_standards && format.standards == nullptr) {
+    parsed.error =
+        "invalid format " + quoted(format.name) + " for --list-standards (choose " + format_names(true) + ")";
     return parsed;
   }
   if (o.mode != Options::Mode::report) return parsed;
   // The date of the run goes into the record alone: a bad SOURCE_DATE_EPOCH
   // stops no other report.
-  if (std::string why; o.record.date.empty() && !date_of_run(o.record.date, why) && o.format == Format::html) {
+  if (std::string why; o.record.date.empty() && !date_of_run(o.record.date, why) && format.needs_date) {
     parsed.error = why;
     return parsed;
   }
@@ -818,7 +847,6 @@ ParsedOptions parse_options(int argc, char** argv) {
   if (o.spheres_count_given && !spheres_count_of(given.spheres_count, o, parsed.error)) return parsed;
   if (!o.spheres.empty()) o.spheres_count = o.spheres.size();
   if (!check_input(o, given, parsed.error)) return parsed;
-  if (o.session != nullptr) o.format = Format::session;
   if (!check_operands(o, parsed.error)) return parsed;
   // Where the count of spheres is known before the readings, so is whether
   // the correlations fit it.

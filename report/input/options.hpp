@@ -9,6 +9,7 @@
 #include "report/figures/appraisal.hpp"
 #include "report/figures/capability.hpp"
 #include "report/figures/geometry.hpp"
+#include "report/writers/formats.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {
@@ -17,7 +18,7 @@ struct Options {
   enum class Mode { report, help, version, list_standards, list_tolerance_grades };
   Mode mode = Mode::report;
   const Unit* unit = &kInch;
-  Format format = Format::text;   // of the report on standard output (or --output)
+  Format format = Format::text;   // of the report on standard output (or --output); a session writes its own lines
   const char* batch = nullptr;    // the batch file, "-" for standard input
   const char* session = nullptr;  // the measuring session's file, appended to bore by bore
   char delimiter = ',';           // between a batch file's fields
@@ -38,7 +39,7 @@ struct Options {
   Criteria criteria = default_criteria(kInch);  // the instruments', the standard's and the tolerance
   bool type1 = false;                           // a type-1 study on a master, with these conventions
   Study study;
-  bool prompts_on_stdout = true;      // the title and prompts share standard output only with a text report
+  bool prompts_on_stdout = true;      // the title and prompts share standard output, as the format says
   bool no_edit = false;               // plain lines at a terminal too
   bool quiet = false;                 // no progress line on long batches
   unsigned jobs = 0;                  // the cores a batch is figured on; 0: as many as there are

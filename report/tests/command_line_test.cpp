@@ -221,11 +221,11 @@ TEST(CommandLine, TheBenchsOptions) {
   EXPECT_EQ(parsed("--batch=b.csv").options.delimiter, ',');
   EXPECT_FALSE(parsed("--batch=b.csv").options.decimal_comma);
 
-  // A session's report is its own lines, its prompts on standard output.
+  // A session's prompts are on standard output (its lines are the session
+  // writer's, whatever the format).
   p = parsed("--session=s.csv|--spheres=0.6,0.675|--standard=Morse 2|--tolerance=30");
   ASSERT_EQ(p.error, "");
   EXPECT_STREQ(p.options.session, "s.csv");
-  EXPECT_EQ(p.options.format, Format::session);
   EXPECT_TRUE(p.options.prompts_on_stdout);
 }
 

@@ -9,6 +9,7 @@
 
 #include "report/figures/tally.hpp"
 #include "report/methods/methods.hpp"
+#include "report/writers/formats.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 
@@ -28,11 +29,11 @@ inline Bore bore_of(std::string_view id, const SphereReadings& readings, const C
 class Feed {
  public:
   // The record is the context's, as a run has it, when the context names one.
-  Feed(Format format, const Context& context, bool batch = false)
-      : run_{context, batch, "batch.csv", context.record != nullptr ? *context.record : record_},
-        writer_(make_writer(format, run_)) {
+  Feed(MakeWriter make, const Context& context, bool batch = false)
+      : run_{context, batch, "batch.csv", context.record != nullptr ? *context.record : record_}, writer_(make(run_)) {
     writer_->begin(out_);
   }
+  Feed(Format format, const Context& context, bool batch = false) : Feed(format_row(format).make, context, batch) {}
   Feed& bore(const Bore& bore) {
     writer_->bore(out_, bore);
     return *this;

@@ -142,14 +142,17 @@ TEST(JsonRow, AnOverflowedFigureIsNull) {
       << text;
 }
 
-// A row after other rows is the row it is alone, in each machine format:
-// nothing of an earlier row's figures stays in a later one.
+// A row after other rows is the row it is alone, in each format whose rows
+// the workers may write ahead: nothing of an earlier row's figures stays in
+// a later one.
 TEST(Writers, ARowAfterOthersAsAlone) {
   const Bore bores[] = {bore_of("a", {0.600, 1.6982, 0.675, 0.1588}), bore_of("b", {0.600, 1.6990, 0.675, 0.1588}),
                         bore_of("c", {0.500, 2.0, 0.750, 1.0}), bore_of("d", {0.600, 1.6982, 0.675, 0.1588}),
                         bore_of("e", {0.600, 1.0, 0.600000001, 0.9})};
-  for (const Format format : {Format::csv, Format::json}) {
-    SCOPED_TRACE(static_cast<int>(format));
+  for (const FormatRow& row : formats()) {
+    if (!row.rows_alone) continue;
+    SCOPED_TRACE(row.name);
+    const Format format = row.format;
     const std::string header = Feed(format, kInches).end();
     Feed all(format, kInches);
     std::string alone = header;
@@ -263,8 +266,8 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   Group single;
   single.add(bores[2], context);
   Tally tally;
-  const auto feed = [&](Format format) {
-    Feed writer(format, context, true);
+  const auto feed = [&](MakeWriter make) {
+    Feed writer(make, context, true);
     writer.bore(bores[0]).bore(bores[1]).bore_end(group).bore(bores[2]).bore_end(single).refused(9,
                                                                                                  "'x' is not a number");
     return writer.end(tally);
@@ -286,7 +289,7 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   }
   columns.insert(columns.end(), {"group", "n", "s_included_angle_arcsec"});
 
-  const std::string csv = feed(Format::csv);
+  const std::string csv = feed(format_row(Format::csv).make);
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(csv.substr(start, end - start + 1));
@@ -297,7 +300,7 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   EXPECT_EQ(csv_fields(lines[3])[0], "A1");
   EXPECT_EQ(csv_fields(lines[4])[0], "B,\"2\"");
 
-  const std::string json = feed(Format::json);
+  const std::string json = feed(format_row(Format::json).make);
   std::vector<nlohmann::json> objects;
   for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
     objects.push_back(nlohmann::json::parse(json.substr(start, end - start)));
@@ -315,15 +318,16 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   EXPECT_EQ(objects[2]["n"], 2);
   EXPECT_EQ(objects[2]["id"], "A1");
 
-  const std::string text = feed(Format::text);
+  const std::string text = feed(format_row(Format::text).make);
   EXPECT_NE(text.find("\nBore A1 (line 0)\n"), std::string::npos);
   EXPECT_NE(text.find("\nGroup A1: 2 readings of one bore\n"), std::string::npos);
   EXPECT_NE(text.find("\nRows reported         0\n"), std::string::npos);  // the tally this test kept
 
-  for (const Format format : {Format::html, Format::svg}) {
-    const std::string page = feed(format);
-    EXPECT_TRUE(page.starts_with(format == Format::html ? "<!DOCTYPE html>" : "<?xml")) << page.substr(0, 40);
-    EXPECT_TRUE(page.ends_with(format == Format::html ? "</html>\n" : "</svg>\n"));
+  for (const MakeWriter make : {make_html_writer, make_svg_writer}) {
+    const bool html = make == make_html_writer;
+    const std::string page = feed(make);
+    EXPECT_TRUE(page.starts_with(html ? "<!DOCTYPE html>" : "<?xml")) << page.substr(0, 40);
+    EXPECT_TRUE(page.ends_with(html ? "</html>\n" : "</svg>\n"));
     EXPECT_NE(page.find("B,&quot;2&quot;"), std::string::npos);
   }
 }

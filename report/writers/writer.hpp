@@ -16,8 +16,6 @@ namespace taper {
 class Group;  // figures/batch.hpp
 class Tally;  // figures/tally.hpp
 
-enum class Format { text, csv, json, html, svg, summary, session };  // session: a measuring session's lines
-
 // Which bores of a batch the record gives a block of their own: every one,
 // those that do not conform or are in doubt, or none.
 enum class Details { all, failing, none };
@@ -71,15 +69,11 @@ class Writer {
   virtual std::string failure() const { return {}; }
 };
 
-// The writer of a format: the only place that chooses one by its format.
-std::unique_ptr<Writer> make_writer(Format format, const RunInfo& run);
+// A writer's factory.
+using MakeWriter = std::unique_ptr<Writer> (*)(const RunInfo& run);
 
 // The standard tapers for --list-standards, with their gauge diameters in
-// `unit` and their aliases: in text, CSV or JSON Lines; empty for a format
-// that has no list.
-std::string standards_list(Format format, const Unit& unit);
-
-// Each format's list, for standards_list.
+// `unit` and their aliases: as a text table, CSV or JSON Lines.
 std::string standards_table(const Unit& unit);
 std::string standards_csv(const Unit& unit);
 std::string standards_json(const Unit& unit);
@@ -93,11 +87,14 @@ std::string tolerance_grades_table();
 // a session's summary end.
 void append_tally(std::string& out, const Tally& tally, const Criteria& criteria);
 
-// Each format's writer, for make_writer.
+// Each format's writer, for the table of formats.
 std::unique_ptr<Writer> make_text_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_csv_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_json_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_html_writer(const RunInfo& run);
+// The writers of the run's other outputs, each chosen by its own option:
+// the drawing (--svg), the summary (--summary) and, in place of the report,
+// a measuring session's lines (--session).
 std::unique_ptr<Writer> make_svg_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_summary_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_session_writer(const RunInfo& run);
