@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         if (!json) {
           taper::Bore any{};
           for (auto& n : any.report.nearest) n.standard = &taper::standard_tapers()[0];
-          taper::for_each_field(any, context, CsvNames{out});
+          taper::for_each_field(any, context, nullptr, CsvNames{out});
           out.put(",group,n,s_included_angle_arcsec\n");
         }
         continue;
@@ -203,10 +203,10 @@ int main(int argc, char** argv) {
       const taper::Bore bore = taper::figure(row, context);
       if (json) {
         out.put('{');
-        taper::for_each_field(bore, context, Json{out});
+        taper::for_each_field(bore, context, nullptr, Json{out});
         out.put("}\n");
       } else {
-        taper::for_each_field(bore, context, Csv{out});
+        taper::for_each_field(bore, context, nullptr, Csv{out});
         out.put(",false,1,\n");
       }
       out.block_done();

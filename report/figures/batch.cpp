@@ -45,8 +45,9 @@ void Group::add(const Bore& bore, const Context& context) {
     id_ = bore.row.id;
     first_.hold(bore);
   } else {
-    if (n_ == 1) for_each_field(first_.bore(), context, FieldMeans{figures_, count_});
-    for_each_field(bore, context, FieldMeans{figures_, count_});
+    // The record's fields are the run's, not summed.
+    if (n_ == 1) for_each_field(first_.bore(), context, nullptr, FieldMeans{figures_, count_});
+    for_each_field(bore, context, nullptr, FieldMeans{figures_, count_});
   }
   ++n_;
   last_line_ = bore.row.line;

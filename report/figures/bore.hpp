@@ -20,28 +20,13 @@
 
 namespace taper {
 
-// Who and what the record is of, with what, and when.
-struct RecordHeader {
-  std::string date;                     // of the record, ISO 8601: --date, SOURCE_DATE_EPOCH or the run's
-  const char* operator_name = nullptr;  // nullptr when not given
-  const char* part = nullptr;           // nullptr when not given
-  const char* given_date = nullptr;     // --date as given, or nullptr
-  const char* customer = nullptr;       // whom the record is for
-  const char* order = nullptr;          // the customer's order
-  const char* drawing = nullptr;        // the part's drawing and its revision: "4711 rev C"
-  const char* spheres_id = nullptr;     // the sphere pair measured with
-  const char* gauge_id = nullptr;       // the depth gauge measured with
-};
-
 struct Study;  // capability.hpp
 
-// What every bore of a run is measured in and held to, and whose record
-// it goes into.
+// What every bore of a run is measured in and held to.
 struct Context {
   const Unit& unit;
   const Criteria& criteria;
-  const Study* study = nullptr;          // a type-1 study: every row is a reading of one master
-  const RecordHeader* record = nullptr;  // nullptr: nobody, nothing, no date or instrument given
+  const Study* study = nullptr;  // a type-1 study: every row is a reading of one master
 };
 
 // The readings' names in the machine formats, in the order they are asked

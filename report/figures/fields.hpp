@@ -11,6 +11,7 @@
 
 #include "report/figures/batch.hpp"
 #include "report/figures/bore.hpp"
+#include "report/record.hpp"
 
 namespace taper {
 
@@ -30,30 +31,20 @@ struct DefaultedNames {
 };
 
 // Who measured, what, with what and when, as the command line gave them:
-// the same on every row of a run, a group's too.
-inline constexpr const char* kRecordFieldNames[5] = {"operator", "part", "date", "spheres_id", "gauge_id"};
-
-// The record's field of that name, or nullptr where it was not given.
-inline const char* record_value(std::string_view name, const RecordHeader* h) {
-  if (h == nullptr) return nullptr;
-  if (name == "operator") return h->operator_name;
-  if (name == "part") return h->part;
-  if (name == "date") return h->given_date;
-  if (name == "spheres_id") return h->spheres_id;
-  return name == "gauge_id" ? h->gauge_id : nullptr;
-}
-
-inline bool is_record_field(std::string_view name) {
-  for (const char* field : kRecordFieldNames) {
-    if (name == field) return true;
+// the same on every row of a run, a group's too. The record's field that
+// the machine formats name so, or nullptr.
+inline const RecordField* machine_record_field(std::string_view key) {
+  for (const RecordField& f : kRecordFields) {
+    if ((f.shown & kInMachine) != 0 && key == f.key) return &f;
   }
-  return false;
+  return nullptr;
 }
 
+// A record's field, none where it was not given or there is no record.
 template <typename Visitor>
-void write_record_field(const char* name, const Context& context, Visitor&& write) {
-  const char* value = record_value(name, context.record);
-  value != nullptr ? write.text(name, value) : write.none(name);
+void write_record_field(const RecordField& f, const RecordHeader* record, Visitor&& write) {
+  const char* value = record != nullptr ? record->*f.member : nullptr;
+  value != nullptr ? write.text(f.key, value) : write.none(f.key);
 }
 
 // The form's fields of a CSV row: the spheres measured with and, of three
@@ -112,17 +103,20 @@ void write_form_figures(const Bore& bore, const Context& context, Visitor& write
 // the figures keep their places): the readings as entered, which of them
 // were not entered, and who measured what, when.
 template <typename Visitor>
-void for_each_trace_field(const Bore& bore, const Context& context, Visitor&& write) {
+void for_each_trace_field(const Bore& bore, const RecordHeader* record, Visitor&& write) {
   for (std::size_t i = 0; i < 4; ++i) write.text(kReadingTextNames[i], bore.row.texts[i]);
   write.name_list("defaulted", DefaultedNames(bore.row).list());
-  for (const char* name : kRecordFieldNames) write_record_field(name, context, write);
+  for (const RecordField& f : kRecordFields) {
+    if ((f.shown & kInMachine) != 0) write_record_field(f, record, write);
+  }
 }
 
 // The fields of a row in order, each handed to the caller's visitor by its
 // kind: text, number, boolean, a list of texts, a list of names, the
-// nearest standards, or none for a figure that the bore does not have.
+// nearest standards, or none for a figure that the bore does not have. The
+// record's fields are none without a record.
 template <typename Visitor>
-void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
+void for_each_field(const Bore& bore, const Context& context, const RecordHeader* record, Visitor&& write) {
   const Unit& unit = context.unit;
   const Criteria& c = context.criteria;
   const Measurement& m = bore.measurement;
@@ -185,7 +179,7 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
   // A group's row leaves the verdict to its group.
   const char* verdict = verdict_name(bore.verdict());
   verdict != nullptr ? write.text("verdict", verdict) : write.none("verdict");
-  for_each_trace_field(bore, context, write);
+  for_each_trace_field(bore, record, write);
   write.form(bore, context);
 }
 
@@ -196,7 +190,8 @@ void for_each_field(const Bore& bore, const Context& context, Visitor&& write) {
 // flag, a list or the nearest standards have no mean: a JSON object leaves
 // them out, a CSV row leaves them empty.
 template <typename Visitor>
-void for_each_group_field(const Group& group, const Context& context, Visitor&& write, bool csv) {
+void for_each_group_field(const Group& group, const Context& context, const RecordHeader& record, Visitor&& write,
+                          bool csv) {
   const Judgement judgement = group.judgement(context);
   const StandardTaper* standard = context.criteria.standard;
   for (const Group::Figure& f : group.figures()) {
@@ -204,8 +199,8 @@ void for_each_group_field(const Group& group, const Context& context, Visitor&& 
     if (name == "id") continue;  // the caller writes it first
     if (name == "unit") {
       write.text(f.name, context.unit.name);
-    } else if (is_record_field(name)) {
-      write_record_field(f.name, context, write);
+    } else if (const RecordField* field = machine_record_field(name)) {
+      write_record_field(*field, &record, write);
     } else if (name == "standard") {
       standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
     } else if (name == "verdict") {

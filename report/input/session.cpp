@@ -136,7 +136,7 @@ class SessionSource final : public Source {
         layout_(options),
         spheres_(layout_),
         count_(options.spheres_count),
-        context_{.unit = *options.unit, .criteria = options.criteria, .record = &options.record},
+        context_{.unit = *options.unit, .criteria = options.criteria},
         prompts_(prompts),
         prompter_(prompts, options.no_edit),
         recall_(layout_.readings(count_)),

@@ -28,12 +28,13 @@ inline Bore bore_of(std::string_view id, const SphereReadings& readings, const C
 
 class Feed {
  public:
-  // The record is the context's, as a run has it, when the context names one.
-  Feed(MakeWriter make, const Context& context, bool batch = false)
-      : run_{context, batch, "batch.csv", context.record != nullptr ? *context.record : record_}, writer_(make(run_)) {
+  // A run's record, or one of a date alone.
+  Feed(MakeWriter make, const Context& context, bool batch = false, const RecordHeader* record = nullptr)
+      : run_{context, batch, "batch.csv", record != nullptr ? *record : record_}, writer_(make(run_)) {
     writer_->begin(out_);
   }
-  Feed(Format format, const Context& context, bool batch = false) : Feed(format_row(format).make, context, batch) {}
+  Feed(Format format, const Context& context, bool batch = false, const RecordHeader* record = nullptr)
+      : Feed(format_row(format).make, context, batch, record) {}
   Feed& bore(const Bore& bore) {
     writer_->bore(out_, bore);
     return *this;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "report/input/csv_reader.hpp"
+#include "report/record.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace {
@@ -234,6 +236,41 @@ TEST(RecordFields, InEveryFormat) {
       << text.out;
   const auto batch_text = run_program(TAPER_REPORT_PATH, rows, "--batch - --part P7");
   EXPECT_TRUE(batch_text.out.starts_with("\nPart                  P7\n\nBore A (line 1)\n")) << batch_text.out;
+}
+
+// Each field of the record, given alone, stands where its row says and
+// nowhere else: the text's header, the HTML record's, a CSV column and a
+// JSON key, on a batch's rows and their group's.
+TEST(RecordFields, EachShownWhereItsRowSays) {
+  const std::string rows = "A,0.6,1.6982,0.675,0.1588\nA,0.6,1.699,0.675,0.159\n";
+  for (const taper::RecordField& f : taper::kRecordFields) {
+    SCOPED_TRACE(f.option);
+    const std::string value = f.valid != nullptr ? "2026-12-22" : std::string("V ") + f.key;
+    const std::string given = std::string("--") + f.option + "='" + value + "' ";
+    const auto run = [&](const std::string& args) {
+      return run_program("/usr/bin/env", rows,
+                         "SOURCE_DATE_EPOCH=86400 " TAPER_REPORT_PATH " --batch - " + given + args);
+    };
+    char line[128];
+    std::snprintf(line, sizeof line, "\n%-21s %s\n", f.label, value.c_str());
+    EXPECT_EQ(run("").out.find(line) != std::string::npos, (f.shown & taper::kInText) != 0);
+    const std::string html = run("-f html").out;
+    const std::string dd = std::string("<dt>") + f.label + "</dt><dd>";
+    const bool in_html = html.find(dd + value + "</dd>") != std::string::npos ||
+                         html.find(dd + "<time datetime=\"" + value + "\">") != std::string::npos;
+    EXPECT_EQ(in_html, (f.shown & taper::kInHtml) != 0);
+    const bool machine = (f.shown & taper::kInMachine) != 0;
+    const std::vector<nlohmann::json> objects = json_lines(run("-f json").out);
+    ASSERT_EQ(objects.size(), 3u);  // two rows and their group
+    for (const nlohmann::json& j : objects) {
+      EXPECT_EQ(j.contains(f.key), machine);
+      if (machine) EXPECT_EQ(j[f.key], value);
+    }
+    for (const auto& row : csv_rows(run("-f csv").out)) {
+      EXPECT_EQ(row.contains(f.key), machine);
+      if (machine) EXPECT_EQ(row.at(f.key), value);
+    }
+  }
 }
 
 TEST(RecordFields, NoneWhereNotGiven) {

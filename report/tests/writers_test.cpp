@@ -274,7 +274,7 @@ TEST(Writers, EveryFormatWritesTheWholeSchema) {
   };
 
   SchemaNames schema;
-  for_each_field(bores[0], context, schema);
+  for_each_field(bores[0], context, nullptr, schema);
   std::vector<std::string> columns;
   std::vector<std::string> keys_expected;
   for (const std::string& name : schema.names) {
@@ -367,17 +367,15 @@ TEST(Writers, TheInstrumentsNamedInEveryFormat) {
   RecordHeader record{"2026-12-22T08:00:00Z"};
   record.spheres_id = "S-12, \"grade 0\"";
   record.gauge_id = "DG<3>";
-  const Context named{.unit = kInch, .criteria = kInchCriteria, .record = &record};
-  const Bore bores[] = {bore_of("A1", {0.6, 1.6982, 0.675, 0.1588}, named),
-                        bore_of("A1", {0.6, 1.6990, 0.675, 0.1590}, named)};
+  const Bore bores[] = {bore_of("A1", {0.6, 1.6982, 0.675, 0.1588}), bore_of("A1", {0.6, 1.6990, 0.675, 0.1590})};
   Group group;
-  for (const Bore& b : bores) group.add(b, named);
-  const auto feed = [&](Format format, const Context& context) {
-    return Feed(format, context, true).bore(bores[0]).bore(bores[1]).bore_end(group).end();
+  for (const Bore& b : bores) group.add(b, kInches);
+  const auto feed = [&](Format format) {
+    return Feed(format, kInches, true, &record).bore(bores[0]).bore(bores[1]).bore_end(group).end();
   };
 
   std::vector<nlohmann::json> objects;
-  const std::string json = feed(Format::json, named);
+  const std::string json = feed(Format::json);
   for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
     objects.push_back(nlohmann::json::parse(json.substr(start, end - start)));
   }
@@ -390,7 +388,7 @@ TEST(Writers, TheInstrumentsNamedInEveryFormat) {
   EXPECT_TRUE(unnamed["spheres_id"].is_null());
   EXPECT_TRUE(unnamed["gauge_id"].is_null());
 
-  const std::string csv = feed(Format::csv, named);
+  const std::string csv = feed(Format::csv);
   std::vector<std::vector<std::string>> rows;
   for (std::size_t start = 0, end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
     rows.push_back(csv_fields(csv.substr(start, end - start + 1)));
@@ -405,11 +403,11 @@ TEST(Writers, TheInstrumentsNamedInEveryFormat) {
     EXPECT_EQ(rows[i][column + 1], "DG<3>") << i;
   }
 
-  const std::string text = feed(Format::text, named);
+  const std::string text = feed(Format::text);
   EXPECT_TRUE(text.starts_with("\nSpheres               S-12, \"grade 0\"\nDepth gauge           DG<3>\n\nBore A1"))
       << text;
   EXPECT_EQ(Feed(Format::text, kInches).bore(bores[0]).end().find("Spheres"), std::string::npos);
-  const std::string html = feed(Format::html, named);
+  const std::string html = feed(Format::html);
   EXPECT_NE(html.find("<dt>Spheres</dt><dd>S-12, &quot;grade 0&quot;</dd>\n<dt>Depth gauge</dt><dd>DG&lt;3&gt;</dd>"),
             std::string::npos);
 }

@@ -93,20 +93,20 @@ struct FieldNames {
 // and the largest.
 class CsvWriter final : public Writer {
  public:
-  explicit CsvWriter(const RunInfo& run) : context_(run.context) {}
+  explicit CsvWriter(const RunInfo& run) : context_(run.context), record_(run.record) {}
 
   void begin(std::string& out) override {
     // The names come from the rows' own field list, so they cannot drift apart.
     Bore any{};
     any.report.nearest[0].standard = any.report.nearest[1].standard = any.report.nearest[2].standard =
         &standard_tapers()[0];
-    for_each_field(any, context_, FieldNames{out});
+    for_each_field(any, context_, &record_, FieldNames{out});
     out += ",group,n,s_included_angle_arcsec\n";
   }
 
   void bore(std::string& out, const Bore& bore) override {
     RowText row(out, &memo_);
-    for_each_field(bore, context_, CsvFields{row});
+    for_each_field(bore, context_, &record_, CsvFields{row});
     row += ",false,1,\n";
   }
 
@@ -115,7 +115,7 @@ class CsvWriter final : public Writer {
     RowText out(text);
     CsvFields csv{out};
     csv.text("id", group.id());
-    for_each_group_field(group, context_, csv, true);
+    for_each_group_field(group, context_, record_, csv, true);
     out += ",true,";
     out += std::to_string(group.size());
     out += ',';
@@ -125,6 +125,7 @@ class CsvWriter final : public Writer {
 
  private:
   const Context& context_;
+  const RecordHeader& record_;
   NumberMemo memo_;  // of the bores' rows
 };
 

@@ -1,6 +1,9 @@
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "report/escape.hpp"
+#include "report/record.hpp"
 #include "report/writers/html_parts.hpp"
 #include "report/writers/wording.hpp"
 
@@ -87,14 +90,17 @@ std::string page_head(const std::string& title) {
 
 std::string header_block(const RecordHeader& h, const Context& context, const std::string& what) {
   std::string out = "<header>\n<h1>Inspection record: " + xml_escaped(what) + "</h1>\n<dl class=\"header\">\n";
-  field(out, "Customer", h.customer);
-  field(out, "Order", h.order);
-  field(out, "Part", h.part);
-  field(out, "Drawing", h.drawing);
-  field(out, "Operator", h.operator_name);
-  out += "<dt>Date</dt><dd><time datetime=\"" + xml_escaped(h.date) + "\">" + xml_escaped(h.date) + "</time></dd>\n";
-  field(out, "Spheres", h.spheres_id);
-  field(out, "Depth gauge", h.gauge_id);
+  std::array<const RecordField*, std::size(kRecordFields)> in_place{};
+  for (const RecordField& f : kRecordFields) in_place[f.html_place] = &f;
+  for (const RecordField* f : in_place) {
+    if ((f->shown & kInHtml) == 0) continue;
+    if (f->member == &RecordHeader::given_date) {  // the record's date, given or the run's
+      out += std::string("<dt>") + f->label + "</dt><dd><time datetime=\"" + xml_escaped(h.date) + "\">" +
+             xml_escaped(h.date) + "</time></dd>\n";
+    } else {
+      field(out, f->label, h.*f->member);
+    }
+  }
   out += std::string("<dt>Unit</dt><dd>") + (context.unit.inch ? "inch (in)" : "millimetre (mm)") + "</dd>\n";
   if (context.criteria.standard != nullptr) field(out, "Standard", context.criteria.standard->name);
   if (context.criteria.has_tolerance) {

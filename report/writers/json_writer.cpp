@@ -116,12 +116,12 @@ struct JsonFields {
 // s_included_angle_arcsec}.
 class JsonWriter final : public Writer {
  public:
-  explicit JsonWriter(const RunInfo& run) : context_(run.context) {}
+  explicit JsonWriter(const RunInfo& run) : context_(run.context), record_(run.record) {}
 
   void bore(std::string& out, const Bore& bore) override {
     RowText row(out, &memo_);
     row += '{';
-    for_each_field(bore, context_, JsonFields{row});
+    for_each_field(bore, context_, &record_, JsonFields{row});
     row += "}\n";
   }
 
@@ -133,13 +133,14 @@ class JsonWriter final : public Writer {
     out += ",\"n\":";
     out += std::to_string(group.size());
     JsonFields json{out};
-    for_each_group_field(group, context_, json, false);
+    for_each_group_field(group, context_, record_, json, false);
     json.number("s_included_angle_arcsec", group.s_included_angle());
     out += "}\n";
   }
 
  private:
   const Context& context_;
+  const RecordHeader& record_;
   NumberMemo memo_;  // of the bores' rows
 };
 

@@ -5,6 +5,7 @@
 #include "report/figures/fields.hpp"
 #include "report/figures/tally.hpp"
 #include "report/figures/units.hpp"
+#include "report/record.hpp"
 #include "report/writers/capability_wording.hpp"
 #include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
@@ -147,17 +148,12 @@ void append_standard(std::string& out, const Bore& bore, const Context& context)
 
 // Who measured what, with what and when, as far as the command line says.
 void append_record_header(std::string& out, const RecordHeader& h) {
-  const struct {
-    const char* label;
-    const char* value;
-  } lines[] = {{"Operator", h.operator_name},
-               {"Part", h.part},
-               {"Date", h.given_date},
-               {"Spheres", h.spheres_id},
-               {"Depth gauge", h.gauge_id}};
   std::string block;
-  for (const auto& line : lines) {
-    if (line.value != nullptr) append_format(block, "%-21s %s\n", line.label, printable(line.value, 200).c_str());
+  for (const RecordField& f : kRecordFields) {
+    const char* value = h.*f.member;
+    if ((f.shown & kInText) != 0 && value != nullptr) {
+      append_format(block, "%-21s %s\n", f.label, printable(value, 200).c_str());
+    }
   }
   if (!block.empty()) out += "\n" + block;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "report/figures/bore.hpp"
+#include "report/record.hpp"
 
 namespace taper {
 
