@@ -111,19 +111,14 @@ void for_each_trace_field(const Bore& bore, const RecordHeader* record, Visitor&
   }
 }
 
-// The fields of a row in order, each handed to the caller's visitor by its
-// kind: text, number, boolean, a list of texts, a list of names, the
-// nearest standards, or none for a figure that the bore does not have. The
-// record's fields are none without a record.
+// A row's readings and its figures: its id and unit, the readings, the
+// angles and the taper, the geometry, the nearest standards, the size it is
+// and its warnings.
 template <typename Visitor>
-void for_each_field(const Bore& bore, const Context& context, const RecordHeader* record, Visitor&& write) {
+void for_each_figure_field(const Bore& bore, const Context& context, Visitor&& write) {
   const Unit& unit = context.unit;
-  const Criteria& c = context.criteria;
   const Measurement& m = bore.measurement;
   const Report& r = bore.report;
-  const Appraisal& a = bore.appraisal;
-  const bool parallel = r.per_unit == 0;
-  const bool standard = c.standard != nullptr;
   write.text("id", bore.row.id);
   write.text("unit", unit.name);
   write.number("d1", bore.row.readings.small_diameter);
@@ -134,7 +129,7 @@ void for_each_field(const Bore& bore, const Context& context, const RecordHeader
   write.number("included_angle_deg", m.included_angle);
   write.number("ratio", m.ratio);
   write.number("taper_per_unit", r.per_unit);
-  parallel ? write.none("one_in") : write.number("one_in", r.one_in);
+  r.per_unit == 0 ? write.none("one_in") : write.number("one_in", r.one_in);  // parallel
   unit.inch ? write.number("taper_per_foot", r.per_foot) : write.none("taper_per_foot");
   write.number("face_diameter", r.face_diameter);
   write.number("contact_depth_small", r.contact_depth_small);
@@ -142,13 +137,21 @@ void for_each_field(const Bore& bore, const Context& context, const RecordHeader
   write.boolean("widens", r.widens);
   write.number("depth_sensitivity_arcsec", r.depth_seconds);
   write.number("diameter_sensitivity_arcsec", r.diameter_seconds);
-  write.nearest(r.nearest, a.within_uncertainty);
+  write.nearest(r.nearest, bore.appraisal.within_uncertainty);
   // The size the bore is, and what cannot be what the user meant.
   const Identification& id = bore.identification;
   id.size != nullptr ? write.text("identified", id.size->name) : write.none("identified");
   id.size != nullptr ? write.number("identified_gauge_line_depth", id.gauge_line_depth)
                      : write.none("identified_gauge_line_depth");
   write.list("warnings", std::span<const std::string>(bore.warnings));
+}
+
+// A row's uncertainty: u and U, what they were propagated from, and the
+// budget.
+template <typename Visitor>
+void for_each_uncertainty_field(const Bore& bore, const Context& context, Visitor&& write) {
+  const Criteria& c = context.criteria;
+  const Appraisal& a = bore.appraisal;
   write.number("u_half_angle_arcsec", a.u_half_angle);
   write.number("U_included_angle_arcsec", a.U_included_angle);
   write.number("coverage", c.coverage);
@@ -162,6 +165,15 @@ void for_each_field(const Bore& bore, const Context& context, const RecordHeader
   write.number("u_fixed_arcsec", a.u_fixed);
   write.number("u_varying_arcsec", a.u_varying);
   write.number("U_taper_per_unit", a.U_per_unit);
+}
+
+// A row against its standard and tolerance: the deviation, the gauge line,
+// the tolerance, the decision and the verdict.
+template <typename Visitor>
+void for_each_judgement_field(const Bore& bore, const Context& context, Visitor&& write) {
+  const Criteria& c = context.criteria;
+  const Appraisal& a = bore.appraisal;
+  const bool standard = c.standard != nullptr;
   standard ? write.text("standard", c.standard->name) : write.none("standard");
   standard ? write.number("standard_included_angle_deg", a.standard_included_angle)
            : write.none("standard_included_angle_deg");
@@ -179,6 +191,17 @@ void for_each_field(const Bore& bore, const Context& context, const RecordHeader
   // A group's row leaves the verdict to its group.
   const char* verdict = verdict_name(bore.verdict());
   verdict != nullptr ? write.text("verdict", verdict) : write.none("verdict");
+}
+
+// The fields of a row in order, each handed to the caller's visitor by its
+// kind: text, number, boolean, a list of texts, a list of names, the
+// nearest standards, or none for a figure that the bore does not have. The
+// record's fields are none without a record.
+template <typename Visitor>
+void for_each_field(const Bore& bore, const Context& context, const RecordHeader* record, Visitor&& write) {
+  for_each_figure_field(bore, context, write);
+  for_each_uncertainty_field(bore, context, write);
+  for_each_judgement_field(bore, context, write);
   for_each_trace_field(bore, record, write);
   write.form(bore, context);
 }
