@@ -362,7 +362,7 @@ int run_taper_report(int argc, char** argv) {
   const Options& options = parsed.options;
   switch (options.mode) {
     case Options::Mode::help:
-      std::fputs(kHelp, stdout);
+      std::fputs(help_text().c_str(), stdout);
       return finish(kProgram, 0);
     case Options::Mode::version:
       std::puts("taper-report " TAPER_VERSION);

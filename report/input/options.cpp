@@ -17,7 +17,8 @@
 
 namespace taper {
 
-const char* const kHelp =
+// What --help shows before the options and after them.
+const char* const kHelpHead =
     "Usage: taper-report [OPTION]... [D1 H1 D2 H2 [D3 H3]...]\n"
     "  or:  taper-report [OPTION]... --spheres=D1,D2[,D3...] [H1 H2 [H3]...]\n"
     "  or:  taper-report [OPTION]... --batch=FILE\n"
@@ -32,82 +33,9 @@ const char* const kHelp =
     "spheres; an empty reply keeps it, and the report marks it as not measured.\n"
     "A reply must be a whole decimal number; from a pipe or a file, the input\n"
     "must hold all of them.\n"
-    "\n"
-    "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"
-    "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
-    "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2, two more\n"
-    "                       fields for each further sphere\n"
-    "      --delimiter=SEP  the batch's fields are separated by SEP: , (the\n"
-    "                       default), ; or tab\n"
-    "      --decimal-comma  the batch's readings write 0,600 for 0.6\n"
-    "      --session=FILE   measure bore after bore at the terminal: each bore's\n"
-    "                       row is appended to the CSV file FILE as it is read\n"
-    "      --spheres=D1,D2[,D3...]  the calibrated sphere diameters for the whole\n"
-    "                       run; a reading is then the depths alone, H1 H2 ...\n"
-    "      --spheres-count=N  the prompts ask for N spheres (default 2)\n"
-    "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
-    "                       printable inspection record); with csv, json or html\n"
-    "                       the title and prompts go to standard error\n"
-    "  -o, --output=FILE    write the report into FILE instead of standard output;\n"
-    "                       FILE is replaced only when the run succeeds\n"
-    "      --operator=NAME  who measured, and\n"
-    "      --part=TEXT      what was measured, for the record (every format)\n"
-    "      --date=DATE      the record's date, ISO 8601: YYYY-MM-DD or\n"
-    "                       YYYY-MM-DDThh:mm[:ss][Z|+hh:mm|-hh:mm] (the HTML\n"
-    "                       record's default SOURCE_DATE_EPOCH or now)\n"
-    "      --customer=NAME, --order=TEXT, --drawing=TEXT (such as \"4711 rev C\")\n"
-    "                       whom the record is for, the order and the part's\n"
-    "                       drawing, in the record's header\n"
-    "      --spheres-id=TEXT, --gauge-id=TEXT\n"
-    "                       the pair of spheres and the depth gauge measured with,\n"
-    "                       for the record (every format)\n"
-    "      --details=WHICH  which bores of a batch the record shows in full: all,\n"
-    "                       failing (the default: those that do not conform or are\n"
-    "                       in doubt) or none\n"
-    "\n"
-    "The uncertainty of the angle, by first-order propagation:\n"
-    "      --u-depth=U      standard uncertainty of one depth reading\n"
-    "                       (default 0.0001 in, 0.002 mm)\n"
-    "      --u-diameter=U   standard uncertainty of one sphere diameter\n"
-    "                       (default 0.00005 in, 0.001 mm)\n"
-    "      --r-depth=R      correlation between any two depths, -1 to 1 (default 0;\n"
-    "                       with N spheres at least -1/(N - 1))\n"
-    "      --r-diameter=R   correlation between any two diameters (default 0)\n"
-    "      --coverage=K     coverage factor of the expanded uncertainty (default 2)\n"
-    "\n"
-    "Holding the bore to a standard:\n"
-    "      --standard=NAME  compare with this standard taper, by its name or an\n"
-    "                       alias (MT2, SK40, 1:20), in any letter case; spaces,\n"
-    "                       hyphens and dots do not count\n"
-    "      --list-standards show the standard tapers and their aliases (in text,\n"
-    "                       csv or json, as --format says) and exit\n"
-    "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
-    "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
-    "      --tolerance=ATg  the cone-angle tolerance of grade g (1 to 12) for a cone\n"
-    "                       --cone-length=L long (in the unit): +-AT/2; ATg+ from\n"
-    "                       0 to +AT, ATg- from -AT to 0\n"
-    "      --list-tolerance-grades  show the AT grades' table and exit\n"
-    "\n"
-    "A batch's summary, and a study of the measuring set-up:\n"
-    "      --summary=FILE   the counts, capability and control limits, as one JSON\n"
-    "                       object into FILE (replaced only when the run succeeds)\n"
-    "      --study=type1    the batch is repeated readings of one master: a type-1\n"
-    "                       study (Cg, Cgk) against the width of --tolerance\n"
-    "      --reference=ANGLE  the master's calibrated included angle, degrees\n"
-    "      --study-share=K  the tolerance's share in Cg (default 0.2)\n"
-    "      --study-spread=L the spread in Cg, in standard deviations (default 6)\n"
-    "\n"
-    "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
-    "                       as SVG into FILE (replaced only when the run succeeds)\n"
-    "\n"
-    "      --no-edit        read plain lines at a terminal too, without line editing\n"
-    "  -q, --quiet          no progress line on long batches\n"
-    "      --jobs=N         figure a batch on N cores (default: every core there is;\n"
-    "                       1 when standard input is a terminal); the report is the\n"
-    "                       same for every N\n"
-    "\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
+    "\n";
+
+const char* const kHelpTail =
     "\n"
     "Rows of a batch in a row with one id are repeated readings of one bore,\n"
     "reported by their mean, which alone has a verdict. Use -- before readings\n"
@@ -120,85 +48,6 @@ const char* const kHelp =
     "first of 1, 3 and 4 in that order wins.\n";
 
 namespace {
-
-// Long options without a short form.
-enum : int {
-  kUDepth = 256,
-  kUDiameter,
-  kRDepth,
-  kRDiameter,
-  kCoverage,
-  kStandard,
-  kListStandards,
-  kTolerance,
-  kSvg,
-  kNoEdit,
-  kJobs,
-  kOperator,
-  kPart,
-  kDate,
-  kSummary,
-  kStudy,
-  kReference,
-  kStudyShare,
-  kStudySpread,
-  kConeLength,
-  kListToleranceGrades,
-  kCustomer,
-  kOrder,
-  kDrawing,
-  kSpheresId,
-  kGaugeId,
-  kDetails,
-  kSpheres,
-  kSession,
-  kDelimiter,
-  kDecimalComma,
-  kSpheresCount,
-};
-
-constexpr option kLongOptions[] = {
-    {"batch", required_argument, nullptr, 'b'},
-    {"format", required_argument, nullptr, 'f'},
-    {"unit", required_argument, nullptr, 'u'},
-    {"u-depth", required_argument, nullptr, kUDepth},
-    {"u-diameter", required_argument, nullptr, kUDiameter},
-    {"r-depth", required_argument, nullptr, kRDepth},
-    {"r-diameter", required_argument, nullptr, kRDiameter},
-    {"coverage", required_argument, nullptr, kCoverage},
-    {"standard", required_argument, nullptr, kStandard},
-    {"list-standards", no_argument, nullptr, kListStandards},
-    {"tolerance", required_argument, nullptr, kTolerance},
-    {"svg", required_argument, nullptr, kSvg},
-    {"no-edit", no_argument, nullptr, kNoEdit},
-    {"jobs", required_argument, nullptr, kJobs},
-    {"output", required_argument, nullptr, 'o'},
-    {"operator", required_argument, nullptr, kOperator},
-    {"part", required_argument, nullptr, kPart},
-    {"date", required_argument, nullptr, kDate},
-    {"summary", required_argument, nullptr, kSummary},
-    {"study", required_argument, nullptr, kStudy},
-    {"reference", required_argument, nullptr, kReference},
-    {"study-share", required_argument, nullptr, kStudyShare},
-    {"study-spread", required_argument, nullptr, kStudySpread},
-    {"cone-length", required_argument, nullptr, kConeLength},
-    {"list-tolerance-grades", no_argument, nullptr, kListToleranceGrades},
-    {"customer", required_argument, nullptr, kCustomer},
-    {"order", required_argument, nullptr, kOrder},
-    {"drawing", required_argument, nullptr, kDrawing},
-    {"spheres-id", required_argument, nullptr, kSpheresId},
-    {"gauge-id", required_argument, nullptr, kGaugeId},
-    {"details", required_argument, nullptr, kDetails},
-    {"spheres", required_argument, nullptr, kSpheres},
-    {"session", required_argument, nullptr, kSession},
-    {"delimiter", required_argument, nullptr, kDelimiter},
-    {"decimal-comma", no_argument, nullptr, kDecimalComma},
-    {"spheres-count", required_argument, nullptr, kSpheresCount},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
 
 // An option's value chosen by name from a table.
 template <typename T>
@@ -434,6 +283,212 @@ bool resolve_study(const Given& given, Options& o, std::string& error) {
                                               "a number of standard deviations greater than 0", o.study.spread, error));
 }
 
+// An option as getopt_long hands it over, its value ("" for a flag), and
+// where it goes.
+struct Taking {
+  const char* value;
+  Options& options;
+  Given& given;
+  std::string& error;
+};
+
+void set(const char*& to, const char* value) { to = value; }
+void set(bool& to, const char*) { to = true; }
+
+// The option's value kept as written, or its flag set: in the options, or
+// in what waits for the whole command line.
+template <auto member>
+bool keep(Taking& t) {
+  if constexpr (requires { t.given.*member; }) {
+    set(t.given.*member, t.value);
+  } else {
+    set(t.options.*member, t.value);
+  }
+  return true;
+}
+
+bool take_unit(Taking& t) { return choose<const Unit*>("unit", t.value, kUnits, t.options.unit, t.error); }
+
+bool take_format(Taking& t) {
+  t.given.format = true;
+  return format_of(t.value, t.options.format, t.error);
+}
+
+bool take_delimiter(Taking& t) {
+  t.given.delimiter = true;
+  if (choose<char>("--delimiter", t.value, kDelimiters, t.options.delimiter, t.error)) return true;
+  t.error = "invalid --delimiter " + quoted(t.value) + " (choose ',', ';' or tab)";
+  return false;
+}
+
+bool take_details(Taking& t) {
+  return choose<Details>("--details", t.value, kDetailChoices, t.options.details, t.error);
+}
+
+bool take_study(Taking& t) { return choose<bool>("study", t.value, kStudies, t.options.type1, t.error); }
+
+bool take_jobs(Taking& t) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long jobs = t.value[0] >= '0' && t.value[0] <= '9' ? std::strtoul(t.value, &end, 10) : 0;
+  if (end == nullptr || *end != '\0' || errno != 0 || jobs < 1 || jobs > kMaxJobs) {
+    t.error = "invalid --jobs " + quoted(t.value) + " (a count from 1 to " + std::to_string(kMaxJobs) + ")";
+    return false;
+  }
+  t.options.jobs = static_cast<unsigned>(jobs);
+  return true;
+}
+
+bool take_record_field(const RecordField& f, Taking& t) {
+  if (f.valid != nullptr && !f.valid(t.value)) {
+    t.error = std::string("invalid --") + f.option + " " + quoted(t.value) + " (" + f.expected + ")";
+    return false;
+  }
+  t.options.record.*f.member = t.value;
+  return true;
+}
+
+constexpr int kValue = required_argument, kFlag = no_argument;
+
+// One row per option: --NAME, whether it takes a value, its letter (or 0),
+// what it does, and its lines in --help, which shows the rows in order.
+// The row without a name stands for the record's fields, one option each.
+struct OptionRow {
+  const char* name;
+  int argument;
+  char letter;
+  bool (*take)(Taking& t);
+  const char* help;
+};
+
+constexpr OptionRow kOptions[] = {
+    {"unit", kValue, 'u', take_unit, "  -u, --unit=UNIT      the unit of the readings: in (the default) or mm\n"},
+    {"batch", kValue, 'b', keep<&Options::batch>,
+     "  -b, --batch=FILE     report every bore of a CSV file (- for standard input):\n"
+     "                       rows of id,D1,H1,D2,H2 or D1,H1,D2,H2, two more\n"
+     "                       fields for each further sphere\n"},
+    {"delimiter", kValue, 0, take_delimiter,
+     "      --delimiter=SEP  the batch's fields are separated by SEP: , (the\n"
+     "                       default), ; or tab\n"},
+    {"decimal-comma", kFlag, 0, keep<&Options::decimal_comma>,
+     "      --decimal-comma  the batch's readings write 0,600 for 0.6\n"},
+    {"session", kValue, 0, keep<&Options::session>,
+     "      --session=FILE   measure bore after bore at the terminal: each bore's\n"
+     "                       row is appended to the CSV file FILE as it is read\n"},
+    {"spheres", kValue, 0, keep<&Given::spheres>,
+     "      --spheres=D1,D2[,D3...]  the calibrated sphere diameters for the whole\n"
+     "                       run; a reading is then the depths alone, H1 H2 ...\n"},
+    {"spheres-count", kValue, 0, keep<&Given::spheres_count>,
+     "      --spheres-count=N  the prompts ask for N spheres (default 2)\n"},
+    {"format", kValue, 'f', take_format,
+     "  -f, --format=FORMAT  text (the default), csv, json (JSON Lines) or html (a\n"
+     "                       printable inspection record); with csv, json or html\n"
+     "                       the title and prompts go to standard error\n"},
+    {"output", kValue, 'o', keep<&Options::output>,
+     "  -o, --output=FILE    write the report into FILE instead of standard output;\n"
+     "                       FILE is replaced only when the run succeeds\n"},
+    {nullptr, kValue, 0, nullptr, nullptr},  // the record's fields
+    {"details", kValue, 0, take_details,
+     "      --details=WHICH  which bores of a batch the record shows in full: all,\n"
+     "                       failing (the default: those that do not conform or are\n"
+     "                       in doubt) or none\n"},
+    {"u-depth", kValue, 0, keep<&Given::u_depth>,
+     "\n"
+     "The uncertainty of the angle, by first-order propagation:\n"
+     "      --u-depth=U      standard uncertainty of one depth reading\n"
+     "                       (default 0.0001 in, 0.002 mm)\n"},
+    {"u-diameter", kValue, 0, keep<&Given::u_diameter>,
+     "      --u-diameter=U   standard uncertainty of one sphere diameter\n"
+     "                       (default 0.00005 in, 0.001 mm)\n"},
+    {"r-depth", kValue, 0, keep<&Given::r_depth>,
+     "      --r-depth=R      correlation between any two depths, -1 to 1 (default 0;\n"
+     "                       with N spheres at least -1/(N - 1))\n"},
+    {"r-diameter", kValue, 0, keep<&Given::r_diameter>,
+     "      --r-diameter=R   correlation between any two diameters (default 0)\n"},
+    {"coverage", kValue, 0, keep<&Given::coverage>,
+     "      --coverage=K     coverage factor of the expanded uncertainty (default 2)\n"},
+    {"standard", kValue, 0, keep<&Given::standard>,
+     "\n"
+     "Holding the bore to a standard:\n"
+     "      --standard=NAME  compare with this standard taper, by its name or an\n"
+     "                       alias (MT2, SK40, 1:20), in any letter case; spaces,\n"
+     "                       hyphens and dots do not count\n"},
+    {"list-standards", kFlag, 0, keep<&Given::list_standards>,
+     "      --list-standards show the standard tapers and their aliases (in text,\n"
+     "                       csv or json, as --format says) and exit\n"},
+    {"tolerance", kValue, 0, keep<&Given::tolerance>,
+     "      --tolerance=T    allow +-T seconds of arc on the included angle, or\n"
+     "      --tolerance=LOW:HIGH  a deviation from LOW to HIGH; gives a verdict\n"
+     "      --tolerance=ATg  the cone-angle tolerance of grade g (1 to 12) for a cone\n"
+     "                       --cone-length=L long (in the unit): +-AT/2; ATg+ from\n"
+     "                       0 to +AT, ATg- from -AT to 0\n"},
+    {"cone-length", kValue, 0, keep<&Given::cone_length>, ""},  // told with --tolerance=ATg
+    {"list-tolerance-grades", kFlag, 0, keep<&Given::list_tolerance_grades>,
+     "      --list-tolerance-grades  show the AT grades' table and exit\n"},
+    {"summary", kValue, 0, keep<&Options::summary>,
+     "\n"
+     "A batch's summary, and a study of the measuring set-up:\n"
+     "      --summary=FILE   the counts, capability and control limits, as one JSON\n"
+     "                       object into FILE (replaced only when the run succeeds)\n"},
+    {"study", kValue, 0, take_study,
+     "      --study=type1    the batch is repeated readings of one master: a type-1\n"
+     "                       study (Cg, Cgk) against the width of --tolerance\n"},
+    {"reference", kValue, 0, keep<&Given::reference>,
+     "      --reference=ANGLE  the master's calibrated included angle, degrees\n"},
+    {"study-share", kValue, 0, keep<&Given::share>,
+     "      --study-share=K  the tolerance's share in Cg (default 0.2)\n"},
+    {"study-spread", kValue, 0, keep<&Given::spread>,
+     "      --study-spread=L the spread in Cg, in standard deviations (default 6)\n"},
+    {"svg", kValue, 0, keep<&Options::svg>,
+     "\n"
+     "      --svg=FILE       draw the bore's section to scale, or a batch's run chart,\n"
+     "                       as SVG into FILE (replaced only when the run succeeds)\n"},
+    {"no-edit", kFlag, 0, keep<&Options::no_edit>,
+     "\n"
+     "      --no-edit        read plain lines at a terminal too, without line editing\n"},
+    {"quiet", kFlag, 'q', keep<&Options::quiet>, "  -q, --quiet          no progress line on long batches\n"},
+    {"jobs", kValue, 0, take_jobs,
+     "      --jobs=N         figure a batch on N cores (default: every core there is;\n"
+     "                       1 when standard input is a terminal); the report is the\n"
+     "                       same for every N\n"},
+    {"help", kFlag, 'h', keep<&Given::help>,
+     "\n"
+     "  -h, --help           show this help and exit\n"},
+    {"version", kFlag, 'V', keep<&Given::version>, "  -V, --version        show the version and exit\n"},
+};
+
+// getopt_long's code of an option: its letter, or of a row without one 256
+// and up, or of the record's field 512 and up, by its index.
+constexpr int kRowCode = 256, kRecordFieldCode = 512;
+static_assert(std::size(kOptions) < kRecordFieldCode - kRowCode);
+
+// getopt_long's tables, from the rows.
+struct Getopt {
+  std::vector<option> longs;
+  std::string shorts = ":";  // a missing value is told from an unknown option
+};
+
+const Getopt& getopt_tables() {
+  static const Getopt tables = [] {
+    Getopt t;
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+      const OptionRow& row = kOptions[i];
+      if (row.name == nullptr) {
+        for (std::size_t k = 0; k < std::size(kRecordFields); ++k) {
+          t.longs.push_back({kRecordFields[k].option, kValue, nullptr, kRecordFieldCode + static_cast<int>(k)});
+        }
+        continue;
+      }
+      t.longs.push_back(
+          {row.name, row.argument, nullptr, row.letter != 0 ? row.letter : kRowCode + static_cast<int>(i)});
+      if (row.letter != 0) t.shorts += row.argument == kValue ? std::string{row.letter, ':'} : std::string{row.letter};
+    }
+    t.longs.push_back({nullptr, 0, nullptr, 0});
+    return t;
+  }();
+  return tables;
+}
+
 // The option that getopt_long just refused, as the user wrote it: a long
 // one from its argument, without its value, a short one by its letter.
 std::string refused(char** argv, bool is_long) {
@@ -443,159 +498,33 @@ std::string refused(char** argv, bool is_long) {
 }
 
 // One option that getopt_long returned; false with an error.
-bool take(int c, const char* value, char** argv, Options& o, Given& given, std::string& error) {
-  switch (c) {
-    case kUDepth:
-      given.u_depth = value;
-      return true;
-    case kUDiameter:
-      given.u_diameter = value;
-      return true;
-    case kRDepth:
-      given.r_depth = value;
-      return true;
-    case kRDiameter:
-      given.r_diameter = value;
-      return true;
-    case kCoverage:
-      given.coverage = value;
-      return true;
-    case kStandard:
-      given.standard = value;
-      return true;
-    case kTolerance:
-      given.tolerance = value;
-      return true;
-    case kListStandards:
-      given.list_standards = true;
-      return true;
-    case kListToleranceGrades:
-      given.list_tolerance_grades = true;
-      return true;
-    case kConeLength:
-      given.cone_length = value;
-      return true;
-    case kReference:
-      given.reference = value;
-      return true;
-    case kStudyShare:
-      given.share = value;
-      return true;
-    case kStudySpread:
-      given.spread = value;
-      return true;
-    case kSummary:
-      o.summary = value;
-      return true;
-    case kStudy:
-      return choose<bool>("study", value, kStudies, o.type1, error);
-    case 'h':
-      given.help = true;
-      return true;
-    case 'V':
-      given.version = true;
-      return true;
-    case kSvg:
-      o.svg = value;
-      return true;
-    case kNoEdit:
-      o.no_edit = true;
-      return true;
-    case 'q':
-      o.quiet = true;
-      return true;
-    case kJobs: {
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long jobs = value[0] >= '0' && value[0] <= '9' ? std::strtoul(value, &end, 10) : 0;
-      if (end == nullptr || *end != '\0' || errno != 0 || jobs < 1 || jobs > kMaxJobs) {
-        error = "invalid --jobs " + quoted(value) + " (a count from 1 to " + std::to_string(kMaxJobs) + ")";
-        return false;
-      }
-      o.jobs = static_cast<unsigned>(jobs);
-      return true;
-    }
-    case 'o':
-      o.output = value;
-      return true;
-    case 'b':
-      o.batch = value;
-      return true;
-    case kOperator:
-      o.record.operator_name = value;
-      return true;
-    case kPart:
-      o.record.part = value;
-      return true;
-    case kCustomer:
-      o.record.customer = value;
-      return true;
-    case kOrder:
-      o.record.order = value;
-      return true;
-    case kDrawing:
-      o.record.drawing = value;
-      return true;
-    case kSpheresId:
-      o.record.spheres_id = value;
-      return true;
-    case kGaugeId:
-      o.record.gauge_id = value;
-      return true;
-    case kDetails:
-      return choose<Details>("--details", value, kDetailChoices, o.details, error);
-    case kSpheres:
-      given.spheres = value;
-      return true;
-    case kSpheresCount:
-      given.spheres_count = value;
-      return true;
-    case kSession:
-      o.session = value;
-      return true;
-    case kDecimalComma:
-      o.decimal_comma = true;
-      return true;
-    case kDelimiter:
-      given.delimiter = true;
-      if (choose<char>("--delimiter", value, kDelimiters, o.delimiter, error)) return true;
-      error = "invalid --delimiter " + quoted(value) + " (choose ',', ';' or tab)";
-      return false;
-    case kDate:
-      if (!is_iso_date(value)) {
-        error = "invalid --date " + quoted(value) + " (ISO 8601, such as 2026-12-22T14:05:00Z)";
-        return false;
-      }
-      o.record.date = value;
-      o.record.given_date = value;
-      return true;
-    case 'f':
-      given.format = true;
-      return format_of(value, o.format, error);
-    case 'u':
-      return choose<const Unit*>("unit", value, kUnits, o.unit, error);
-    case ':':
-      error = "option " + quoted(refused(argv, std::strncmp(argv[optind - 1], "--", 2) == 0)) + " requires an argument";
-      return false;
-    default:
-      // An unknown long option leaves optopt 0; a known one given a value
-      // that it does not take leaves its own code there.
-      if (optopt != 0 && std::strncmp(argv[optind - 1], "--", 2) == 0) {
-        error = "option " + quoted(refused(argv, true)) + " doesn't allow an argument";
-      } else {
-        error = "unrecognized option " + quoted(refused(argv, optopt == 0));
-      }
-      return false;
+bool take(int c, Taking& t, char** argv) {
+  if (c >= kRecordFieldCode) return take_record_field(kRecordFields[c - kRecordFieldCode], t);
+  if (c >= kRowCode) return kOptions[c - kRowCode].take(t);
+  for (const OptionRow& row : kOptions) {
+    if (row.letter != 0 && row.letter == c) return row.take(t);
   }
+  if (c == ':') {
+    t.error = "option " + quoted(refused(argv, std::strncmp(argv[optind - 1], "--", 2) == 0)) + " requires an argument";
+  } else if (optopt != 0 && std::strncmp(argv[optind - 1], "--", 2) == 0) {
+    // An unknown long option leaves optopt 0; a known one given a value
+    // that it does not take leaves its own code there.
+    t.error = "option " + quoted(refused(argv, true)) + " doesn't allow an argument";
+  } else {
+    t.error = "unrecognized option " + quoted(refused(argv, optopt == 0));
+  }
+  return false;
 }
 
 // The getopt loop alone: each option taken as it is written, the operands
 // after them.
 bool scan(int argc, char** argv, Options& o, Given& given, std::string& error) {
+  const Getopt& tables = getopt_tables();
   optind = 0;  // a fresh scan, also when called again
   opterr = 0;  // the messages are taper-report's own
-  for (int c; (c = getopt_long(argc, argv, ":b:f:u:o:qhV", kLongOptions, nullptr)) != -1;) {
-    if (!take(c, optarg != nullptr ? optarg : "", argv, o, given, error)) return false;
+  for (int c; (c = getopt_long(argc, argv, tables.shorts.c_str(), tables.longs.data(), nullptr)) != -1;) {
+    Taking t{optarg != nullptr ? optarg : "", o, given, error};
+    if (!take(c, t, argv)) return false;
   }
   o.readings.assign(argv + optind, argv + argc);
   return true;
@@ -772,6 +701,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   Options& o = parsed.options;
   Given given;
   if (!scan(argc, argv, o, given, parsed.error)) return parsed;
+  if (o.record.given_date != nullptr) o.record.date = o.record.given_date;
   o.mode = mode_of(given);
   const FormatRow& format = format_row(o.format);
   // The prompts stay with the user when the report is data or goes to a file.
@@ -805,6 +735,29 @@ ParsedOptions parse_options(int argc, char** argv) {
                                                     : 0;
   if (spheres > 2) parsed.error = correlation_refusal(o.criteria, spheres);
   return parsed;
+}
+
+const std::string& help_text() {
+  static const std::string text = [] {
+    std::string t = kHelpHead;
+    for (const OptionRow& row : kOptions) {
+      if (row.name != nullptr) {
+        t += row.help;
+      } else {
+        for (const RecordField& f : kRecordFields) t += f.help;
+      }
+    }
+    return t + kHelpTail;
+  }();
+  return text;
+}
+
+std::vector<std::string_view> long_option_names() {
+  std::vector<std::string_view> names;
+  for (const option& o : getopt_tables().longs) {
+    if (o.name != nullptr) names.emplace_back(o.name);
+  }
+  return names;
 }
 
 }  // namespace taper

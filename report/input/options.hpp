@@ -58,8 +58,12 @@ struct ParsedOptions {
 // order, "--" ends the options (so a negative depth can follow it).
 ParsedOptions parse_options(int argc, char** argv);
 
-// What --help shows.
-extern const char* const kHelp;
+// What --help shows: the usage, then each option's lines in the table's
+// order.
+const std::string& help_text();
+
+// Every long option, in --help's order.
+std::vector<std::string_view> long_option_names();
 
 }  // namespace taper
 
