@@ -92,6 +92,12 @@ inline bool batch_value_is_deviation(const Context& context) {
 BatchValue batch_value(const Bore& bore, const Context& context);
 // Of a bore: its one row's, or a group's mean's.
 BatchValue batch_value(const Group& group, const Context& context);
+// The verdict that a batch's record and chart show: none in a study, whose
+// readings are of a master, not bores to judge, though a standard given
+// beside it judges each in the text and the counts.
+inline Verdict shown_verdict(const BatchValue& value, const Context& context) {
+  return context.study != nullptr ? Verdict::none : value.verdict;
+}
 
 // The smallest, mean and largest included angle of a batch's bores.
 struct Spread {

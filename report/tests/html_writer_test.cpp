@@ -380,6 +380,14 @@ TEST(HtmlRecord, AStudyShowsEveryReadingOfTheMaster) {
   for (const char* verdict : {"conforms", "upper limit", "in doubt"}) {
     EXPECT_EQ(std::find(words.begin(), words.end(), verdict), words.end()) << verdict;
   }
+
+  // A standard beside the study judges each reading in the text and the
+  // counts, not in the record or on the chart.
+  const auto beside = run_program(TAPER_REPORT_PATH, "", study + " --standard MT2 -f html --svg '" + chart + "'");
+  EXPECT_TRUE(find(beside.out, "//h:body//*[contains(., 'conform') or contains(., 'in doubt')]").empty());
+  const std::string judged = taper::testing::read_file(chart);
+  EXPECT_EQ(judged.find("conform"), std::string::npos);
+  EXPECT_EQ(judged.find("in doubt"), std::string::npos);
 }
 
 // Whom the record is for and what it was measured with stand in its header

@@ -45,7 +45,7 @@ std::string summary_table(const Tally& tally, const Context& context, std::strin
   };
   left.push_back(pair(study ? "Readings of the master" : "Bores reported", count_cell(tally.bores())));
   // A study's tolerance judges no reading: its width is the study's T.
-  const bool verdicts = (c.has_tolerance && !study) || tally.judged() > 0;
+  const bool verdicts = !study && (c.has_tolerance || tally.judged() > 0);
   if (verdicts) {
     const auto count = [&](Verdict v) { return count_cell(tally.count(v)); };
     left.push_back(pair("Bores that conform", count(Verdict::conforms)));

@@ -79,7 +79,8 @@ void HtmlWriter::bore_end(std::string&, const Group& group) {
   if (!run_.batch) return;
   chart_.end_bore(group, context_);
   const Bore& first = group.first();
-  const BatchValue value = batch_value(group, context_);
+  BatchValue value = batch_value(group, context_);
+  value.verdict = shown_verdict(value, context_);
   if (group.size() == 1) {
     lines_.append(html::bore_line(first, value, context_));
     if (wanted(value.verdict)) {

@@ -139,7 +139,8 @@ void RunChart::end_bore(const Group& group, const Context& context) {
   const std::size_t n = readings_of_bore_.size();
   if (n == 0) return;
   const double b = static_cast<double>(++bores_);
-  const BatchValue bore = batch_value(group, context);
+  BatchValue bore = batch_value(group, context);
+  bore.verdict = shown_verdict(bore, context);
   const std::string label = axis_label(group.id());
   label_width_ = std::max(label_width_, text_width(label, kFont));
   store(Mark::axis, b, static_cast<double>(n), 0, bore.verdict, label);
