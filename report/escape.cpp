@@ -76,11 +76,11 @@ void append_csv_field(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string xml_escaped(std::string_view in) {
+std::string xml_escaped(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < in.size();) {
-    const std::size_t length = utf8_length(in, i);
-    const auto byte = static_cast<unsigned char>(in[i]);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8_length(text, i);
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (length == 0 || (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')) {
       out += "\xef\xbf\xbd";  // U+FFFD: XML holds neither these bytes nor these controls
       ++i;
@@ -103,7 +103,7 @@ std::string xml_escaped(std::string_view in) {
         out += "&apos;";
         break;
       default:
-        out.append(in.substr(i, length));
+        out.append(text.substr(i, length));
     }
     i += length;
   }

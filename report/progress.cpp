@@ -1,5 +1,6 @@
 #include "report/progress.hpp"
 
+#include <cmath>
 #include <ctime>
 #include <utility>
 
@@ -25,12 +26,12 @@ std::string progress_text(std::uint64_t rows, std::uint64_t refused, double seco
                           std::uint64_t size) {
   const double rate = seconds > 0 ? static_cast<double>(rows) / seconds : 0;
   std::string text = grouped(rows) + " rows, " + grouped(refused) + " refused, " +
-                     grouped(static_cast<std::uint64_t>(rate + 0.5)) + " rows/s";
+                     grouped(static_cast<std::uint64_t>(std::lround(rate))) + " rows/s";
   if (size > 0 && consumed <= size) {
     const double share = static_cast<double>(consumed) / static_cast<double>(size);
     text += ", " + std::to_string(static_cast<int>(share * 100)) + "% done";
     if (share > 0) {
-      text += ", " + std::to_string(static_cast<long>(seconds / share - seconds + 0.5)) + " s left";
+      text += ", " + std::to_string(std::lround(seconds / share - seconds)) + " s left";
     }
   }
   return text;

@@ -23,7 +23,7 @@ struct Measurement {
 };
 
 // Turns the readings into the half and included angles and their ratios.
-Measurement measure(const SphereReadings& readings);
+Measurement measure(const SphereReadings& in);
 
 }  // namespace taper
 

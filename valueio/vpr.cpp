@@ -235,8 +235,9 @@ int write_display(const char* name, char (&display_text)[detail::kDisplaySize], 
   if (name[0] != '\0') {
     const std::size_t name_size = std::strlen(name);
     if (name_size + 3 + length <= sizeof line) {
-      std::memcpy(line, name, name_size);
-      std::memcpy(line + name_size, " = ", 3);
+      // The line is written by its length: it needs no terminator.
+      std::memcpy(line, name, name_size);       // NOLINT(bugprone-not-null-terminated-result)
+      std::memcpy(line + name_size, " = ", 3);  // NOLINT(bugprone-not-null-terminated-result)
       std::memcpy(line + name_size + 3, display_text, length);
       text = line;
       size = name_size + 3 + length;

@@ -228,6 +228,7 @@ void for_each_group_field(const Group& group, const Context& context, const Reco
       standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
     } else if (name == "verdict") {
       judgement.verdict != Verdict::none ? write.text(f.name, verdict_name(judgement.verdict)) : write.none(f.name);
+      // NOLINTNEXTLINE(bugprone-branch-clone): each field that has none says why
     } else if (name == "deviation_arcsec" && std::isnan(group.deviation(context))) {
       write.none(f.name);  // a row widens going in
     } else if (name == "U_included_angle_arcsec") {

@@ -63,7 +63,7 @@ struct Report {
 // Describes a measurement with a finite result in readings of `unit`. A
 // ratio of magnitude 1 or more fits no cone, and a sphere that touches the
 // cone above the face rests on the mouth's edge: both are failures here.
-Report describe(const SphereReadings& readings, const Measurement& m, const Unit& unit);
+Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit);
 
 }  // namespace taper
 

@@ -60,7 +60,9 @@ class Source {
   virtual Figured ahead() const { return {}; }
   // A batch's: what is done before it waits for input, given the input's
   // descriptor, in place of flushing standard output; the input ends there
-  // when `hook` returns false.
+  // when `hook` returns false. Taken by value: a source that keeps it
+  // moves it.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink, as above
   virtual void before_read(std::function<bool(int)> hook) { (void)hook; }
 };
 

@@ -158,8 +158,13 @@ void record_readings(std::string& out, const Bore& bore, const Context& context)
   for (std::size_t i = 0; i < bore.sphere_texts.size(); ++i) {
     const bool diameter = i % 2 == 0;
     const Sphere& sphere = bore.spheres[i / 2];
-    const std::string number = std::to_string(i / 2 + 1);
-    const std::string label = diameter ? "D" + number + ", sphere " + number : "H" + number + ", depth to its top";
+    const std::size_t k = i / 2 + 1;
+    std::string label;
+    if (diameter) {
+      append_format(label, "D%zu, sphere %zu", k, k);
+    } else {
+      append_format(label, "H%zu, depth to its top", k);
+    }
     out += html::reading_row(label, diameter ? sphere.d : sphere.h, bore.sphere_texts[i],
                              i < 4 && bore.row.was_defaulted(i), diameter, context);
   }
