@@ -332,8 +332,8 @@ int report(const Options& options) {
   // format whose rows depend on nothing but their bore.
   const FormatRow& format = format_row(options.format);
   if (const unsigned jobs = jobs_for(options); jobs > 1 && source->batch() && !source->interactive()) {
-    source = figure_ahead(std::move(source), jobs, run, format.rows_alone ? format.make : nullptr,
-                          holds_rows(context, *source));
+    const bool hold = holds_rows(context, *source);  // before the source is handed over
+    source = figure_ahead(std::move(source), jobs, run, format.rows_alone ? format.make : nullptr, hold);
   }
   std::vector<Output> outputs;
   outputs.push_back({options.session != nullptr ? make_session_writer(run) : format.make(run), nullptr, {}});
