@@ -222,8 +222,8 @@ void for_each_group_field(const Group& group, const Context& context, const Reco
     if (name == "id") continue;  // the caller writes it first
     if (name == "unit") {
       write.text(f.name, context.unit.name);
-    } else if (const RecordField* field = machine_record_field(name)) {
-      write_record_field(*field, &record, write);
+    } else if (const RecordField* record_field = machine_record_field(name)) {
+      write_record_field(*record_field, &record, write);
     } else if (name == "standard") {
       standard != nullptr ? write.text(f.name, standard->name) : write.none(f.name);
     } else if (name == "verdict") {

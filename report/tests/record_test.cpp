@@ -264,11 +264,15 @@ TEST(RecordFields, EachShownWhereItsRowSays) {
     ASSERT_EQ(objects.size(), 3u);  // two rows and their group
     for (const nlohmann::json& j : objects) {
       EXPECT_EQ(j.contains(f.key), machine);
-      if (machine) EXPECT_EQ(j[f.key], value);
+      if (machine) {
+        EXPECT_EQ(j[f.key], value);
+      }
     }
     for (const auto& row : csv_rows(run("-f csv").out)) {
       EXPECT_EQ(row.contains(f.key), machine);
-      if (machine) EXPECT_EQ(row.at(f.key), value);
+      if (machine) {
+        EXPECT_EQ(row.at(f.key), value);
+      }
     }
   }
 }

@@ -91,7 +91,7 @@ std::string page_head(const std::string& title) {
 std::string header_block(const RecordHeader& h, const Context& context, const std::string& what) {
   std::string out = "<header>\n<h1>Inspection record: " + xml_escaped(what) + "</h1>\n<dl class=\"header\">\n";
   std::array<const RecordField*, std::size(kRecordFields)> in_place{};
-  for (const RecordField& f : kRecordFields) in_place[f.html_place] = &f;
+  for (const RecordField& f : kRecordFields) in_place[static_cast<std::size_t>(f.html_place)] = &f;
   for (const RecordField* f : in_place) {
     if ((f->shown & kInHtml) == 0) continue;
     if (f->member == &RecordHeader::given_date) {  // the record's date, given or the run's
