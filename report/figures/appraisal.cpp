@@ -88,7 +88,7 @@ Appraisal appraise(const Report& report, const Unit& unit, const Criteria& c, co
   // A bore that widens is decided without its U.
   if (c.has_tolerance && !report.widens) a.decision = decision_ratio(c.low, c.high, a.U_included_angle, propagation);
   if (c.standard == nullptr) return a;
-  a.standard_included_angle = included_angle_of(c.standard->per_foot);
+  a.standard_included_angle = included_angle_of(*c.standard);
   // A bore that widens has no deviation from a socket's taper: its angle's
   // magnitude is no narrowing taper's.
   a.deviation = report.widens ? none : (report.included_angle - a.standard_included_angle) * kArcSecondsPerDegree;

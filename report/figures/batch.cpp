@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "report/figures/fields.hpp"
+#include "report/figures/units.hpp"
 
 namespace taper {
 
@@ -68,7 +69,9 @@ void Group::clear() {
   widens_ = false;
 }
 
-double Group::s_included_angle() const { return n_ > 1 ? std::sqrt(squares_ / static_cast<double>(n_ - 1)) * 3600 : 0; }
+double Group::s_included_angle() const {
+  return n_ > 1 ? std::sqrt(squares_ / static_cast<double>(n_ - 1)) * kArcSecondsPerDegree : 0;
+}
 
 double Group::U_included_angle(const Context& context) const {
   // What repeating does not reduce, the mean u of one reading, and the
@@ -98,16 +101,18 @@ DecisionRatio Group::decision(const Context& context) const {
 double Group::deviation(const Context& context) const {
   const StandardTaper* standard = context.criteria.standard;
   if (standard == nullptr) return 0;
-  return widens_ ? std::numeric_limits<double>::quiet_NaN() : (mean_ - included_angle_of(standard->per_foot)) * 3600;
+  return widens_ ? std::numeric_limits<double>::quiet_NaN()
+                 : (mean_ - included_angle_of(*standard)) * kArcSecondsPerDegree;
 }
 
 BatchValue batch_value(const Bore& bore, const Context& context) {
   const Appraisal& a = bore.appraisal;
   if (context.study != nullptr) {
-    return {(bore.report.included_angle - context.study->reference_deg) * 3600, a.U_included_angle, bore.verdict()};
+    return {(bore.report.included_angle - context.study->reference_deg) * kArcSecondsPerDegree, a.U_included_angle,
+            bore.verdict()};
   }
   if (context.criteria.standard != nullptr) return {a.deviation, a.U_included_angle, bore.verdict()};
-  return {bore.report.included_angle, a.U_included_angle / 3600, bore.verdict()};
+  return {bore.report.included_angle, a.U_included_angle / kArcSecondsPerDegree, bore.verdict()};
 }
 
 BatchValue batch_value(const Group& group, const Context& context) {
@@ -120,7 +125,7 @@ BatchValue batch_value(const Group& group, const Context& context) {
   const Verdict verdict = group.judgement(context).verdict;
   // A study's rows are each a bore of their own: a group has a standard or none.
   if (context.criteria.standard != nullptr) return {group.deviation(context), U, verdict};
-  return {group.mean_included_angle(), U / 3600, verdict};
+  return {group.mean_included_angle(), U / kArcSecondsPerDegree, verdict};
 }
 
 void Spread::add(double x) {

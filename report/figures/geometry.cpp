@@ -31,7 +31,7 @@ void find_nearest(double magnitude, Report& report) {
   for (int i = 0; i < kNearestCount; ++i) {
     const StandardTaper* s = nearest[i];  // never null: the table holds more than kNearestCount tapers
     // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): as above
-    const double angle = included_angle_of(s->per_foot);
+    const double angle = included_angle_of(*s);
     report.nearest[i] = {s, angle, magnitude - s->per_foot, report.included_angle - angle};
   }
   report.near_match = std::fabs(report.nearest[0].included_angle_difference) <= kNearDegrees;

@@ -15,7 +15,7 @@ const StandardTaper* fitting_size(double included_angle, double diameter, const 
   double best_gap = 0, best_angle = 0;
   for (const StandardTaper& s : standard_tapers()) {
     if (s.gauge_diameter <= 0) continue;
-    const double angle = std::fabs(included_angle_of(s.per_foot) - included_angle);
+    const double angle = std::fabs(included_angle_of(s) - included_angle);
     if (!(angle <= kNearDegrees)) continue;
     const double gauge = gauge_diameter(s, unit);
     const double gap = std::fabs(diameter - gauge);

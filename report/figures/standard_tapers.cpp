@@ -1,7 +1,10 @@
 #include "report/figures/standard_tapers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "report/figures/units.hpp"
 
@@ -165,5 +168,19 @@ std::vector<const StandardTaper*> similar_standards(std::string_view name) {
 }
 
 double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * kDegreesPerRadian; }
+
+double included_angle_of(const StandardTaper& standard) {
+  static const auto kAngles = [] {
+    std::array<double, std::size(kStandardTapers)> angles{};
+    for (std::size_t i = 0; i < angles.size(); ++i) angles[i] = included_angle_of(kStandardTapers[i].per_foot);
+    return angles;
+  }();
+  // A standard of the table by its place; any other (a test's own) worked out.
+  const std::less<const StandardTaper*> before;
+  if (before(&standard, std::begin(kStandardTapers)) || !before(&standard, std::end(kStandardTapers))) {
+    return included_angle_of(standard.per_foot);
+  }
+  return kAngles[static_cast<std::size_t>(&standard - std::begin(kStandardTapers))];
+}
 
 }  // namespace taper

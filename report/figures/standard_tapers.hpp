@@ -39,6 +39,9 @@ std::vector<const StandardTaper*> similar_standards(std::string_view name);
 
 // The included angle of a taper per foot on diameter, in degrees.
 double included_angle_of(double per_foot);
+// The same of a standard, worked out once for the whole table rather than
+// for every bore that is compared with it.
+double included_angle_of(const StandardTaper& standard);
 
 }  // namespace taper
 
