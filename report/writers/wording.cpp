@@ -1,10 +1,12 @@
 #include "report/writers/wording.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "report/escape.hpp"
 
@@ -45,10 +47,28 @@ std::string plain(double x) {
   return text;
 }
 
+namespace {
+
+// x as printf's "%.*f" or "%.*g" writes it, with "%+" where `sign` asks,
+// by to_chars, which gives the same digits without printf's machinery.
+std::string printed(double x, std::chars_format format, int precision, bool sign) {
+  char text[512];  // the widest: "-" and 309 digits, a point and the decimals the report asks (a few)
+  char* at = text;
+  if (sign && !std::signbit(x)) *at++ = '+';
+  const auto [end, error] = std::to_chars(at, text + sizeof text, x, format, precision);
+  if (error != std::errc{}) {  // never at the report's precisions: printf's own, then
+    std::string out;
+    append_format(out, format == std::chars_format::fixed ? (sign ? "%+.*f" : "%.*f") : (sign ? "%+.*g" : "%.*g"),
+                  precision, x);
+    return out;
+  }
+  return std::string(text, static_cast<std::size_t>(end - text));
+}
+
+}  // namespace
+
 std::string fixed(double x, int decimals, bool sign) {
-  std::string text;
-  append_format(text, sign ? "%+.*f" : "%.*f", decimals, x + 0.0);
-  return text;
+  return printed(x + 0.0, std::chars_format::fixed, decimals, sign);
 }
 
 double shown_zero(double x, int decimals) { return std::fabs(x) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : x; }
@@ -62,9 +82,7 @@ int length_decimals(const Unit& unit) {
 std::string length(double x, const Unit& unit) { return fixed(x, length_decimals(unit)) + " " + unit.name; }
 
 std::string general(double x, int digits, bool sign) {
-  std::string text;
-  append_format(text, sign ? "%+.*g" : "%.*g", digits, x + 0.0);
-  return text;
+  return printed(x + 0.0, std::chars_format::general, digits, sign);
 }
 
 std::string seconds(double arcsec, const char* mark) { return fixed(arcsec, 1, true) + mark; }
