@@ -139,7 +139,8 @@ class AheadSource final : public Source {
     if (item_ == nullptr || item_->step != Step::row) return {};
     const std::string_view text = std::string_view(current_->text).substr(item_->out_at, item_->out_size);
     const std::size_t later = at_ + kLookAhead;
-    const bool row_later = later < current_->items.size() && current_->items[later].step == Step::row;
+    const bool row_later = later < current_->items.size() && current_->items[later].step == Step::row &&
+                           !current_->items[later].row.id_is_line;  // whose id the run looks up
     return {&current_->bores[item_->bore], text, item_->grouped, row_later ? current_->items[later].row.id : ""};
   }
 

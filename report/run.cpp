@@ -116,7 +116,7 @@ class Pump {
     if (bore.row.id != group_.id() || context_.study != nullptr) {
       release();  // the last row of the group that ends here
       close_group();
-      if (source_.batch() && context_.study == nullptr) warn_if_ended(bore.row.id);
+      if (source_.batch() && context_.study == nullptr && !bore.row.id_is_line) warn_if_ended(bore.row.id);
       group_line_ = bore.row.line;
     }
     tally_.add(bore);
@@ -176,7 +176,7 @@ class Pump {
   // The id of a batch's group that has ended, for an id seen again; in a
   // study ids do not count.
   void remember_ended() {
-    if (group_.size() == 0 || !source_.batch() || context_.study != nullptr) return;
+    if (group_.size() == 0 || !source_.batch() || context_.study != nullptr || group_.first().row.id_is_line) return;
     if (ended_.add(group_.id(), group_line_) != EndedIds::Added::full || ids_full_said_) return;
     ids_full_said_ = true;
     progress_.clear();

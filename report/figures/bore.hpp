@@ -50,6 +50,9 @@ struct Row {
   // texts of its diameter and depth; empty with two.
   std::span<const Sphere> spheres{};
   std::span<const std::string_view> sphere_texts{};
+  // A batch's row without an id of its own, whose id is its line: no other
+  // row of the file repeats it, so the run keeps no note of it.
+  bool id_is_line = false;
 };
 
 // One bore with everything that is reported of it: a core that every

@@ -209,6 +209,7 @@ class BatchSource final : public Source {
     }
     line_id_ = has_id ? "" : std::to_string(reader_.line());
     row = {has_id ? reader_.field(0) : std::string_view(line_id_), reader_.line(), {}};
+    row.id_is_line = !has_id;
     spheres_.put(row);
     // A row's count of spheres may not fit the correlations given.
     if (!row.spheres.empty()) why = correlation_refusal(criteria_, row.spheres.size());

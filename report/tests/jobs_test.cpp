@@ -233,4 +233,32 @@ TEST(Jobs, MemoryBoundedByTheJobsNotTheRows) {
   std::remove(large.c_str());
 }
 
+// Rows without ids are each a bore of their own line, which no other row
+// can repeat: the run keeps no note of them, and a million take the memory
+// of a thousand, on one job and on four.
+TEST(Jobs, RowsWithoutIdsKeepNoNote) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers keep memory of their own";
+#endif
+  const auto file_of = [](int n) {
+    const std::string path =
+        ::testing::TempDir() + "taper-noids-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+    std::ofstream file(path);
+    for (int i = 1; i <= n; ++i) file << "0.600," << 1.6982 + (i % 97) * 1e-4 << ",0.675,0.1588\n";
+    return path;
+  };
+  const std::string small = file_of(1000), large = file_of(1000000);
+  for (const unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE(jobs);
+    const std::vector<std::string> options = {"-f", "csv", "--jobs=" + std::to_string(jobs)};
+    const long few = peak_kib(small, options), many = peak_kib(large, options);
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    // 1e6 ids as notes would take some 25 MB; the jobs' chunks take their own.
+    EXPECT_LE(many, few * 12 / 10 + 4 * 1024 * static_cast<long>(jobs)) << few << " KiB against " << many << " KiB";
+  }
+  std::remove(small.c_str());
+  std::remove(large.c_str());
+}
+
 }  // namespace
