@@ -19,38 +19,48 @@ constexpr double per_foot_of_ratio(double diameter, double length) { return 12.0
 // A size keeps its family's taper. The gauge diameter of a Jarno size N is
 // N/8 in at the large end; of a metric size N, N mm.
 constexpr StandardTaper kStandardTapers[] = {
-    {"Morse 0", 0.62460, 0.3561, false, false, "MT0"},
-    {"Morse 1", 0.59858, 0.475, false, false, "MT1"},
-    {"Morse 2", 0.59941, 0.700, false, false, "MT2"},
-    {"Morse 3", 0.60235, 0.938, false, false, "MT3"},
-    {"Morse 4", 0.62326, 1.231, false, false, "MT4"},
-    {"Morse 4-1/2", 0.6240, 1.500, false, false, "MT4-1/2"},
-    {"Morse 5", 0.63151, 1.748, false, false, "MT5"},
-    {"Morse 6", 0.62565, 2.494, false, false, "MT6"},
-    {"Morse 7", 0.62400, 3.270, false, false, "MT7"},
-    {"Jacobs 0", 0.5915, 0, false, false, "JT0"},
-    {"Jacobs 1", 0.9251, 0, false, false, "JT1"},
-    {"Jacobs 2", 0.9786, 0, false, false, "JT2"},  // the "2 Short" socket has the same taper, shorter
-    {"Jacobs 3", 0.6390, 0, false, false, "JT3"},
-    {"Jacobs 4", 0.6289, 0, false, false, "JT4"},
-    {"Jacobs 5", 0.6201, 0, false, false, "JT5"},
-    {"Jacobs 6", 0.6229, 0, false, false, "JT6"},
-    {"Jacobs 33", 0.7619, 0, false, false, "JT33"},
+    // Morse: the gauge diameter at the socket's mouth. MK: as German shops write it.
+    {"Morse 0", 0.62460, 0.3561, false, false, "MT0, MK0"},
+    {"Morse 1", 0.59858, 0.475, false, false, "MT1, MK1"},
+    {"Morse 2", 0.59941, 0.700, false, false, "MT2, MK2"},
+    {"Morse 3", 0.60235, 0.938, false, false, "MT3, MK3"},
+    {"Morse 4", 0.62326, 1.231, false, false, "MT4, MK4"},
+    {"Morse 4-1/2", 0.6240, 1.500, false, false, "MT4-1/2, MK4-1/2"},
+    {"Morse 5", 0.63151, 1.748, false, false, "MT5, MK5"},
+    {"Morse 6", 0.62565, 2.494, false, false, "MT6, MK6"},
+    {"Morse 7", 0.62400, 3.270, false, false, "MT7, MK7"},
+    // Jacobs, for drill chucks: taper per foot to five decimals and the
+    // diameter at the large end (the socket's mouth), as the handbooks'
+    // table of Jacobs tapers gives them.
+    {"Jacobs 0", 0.59145, 0.2500, false, false, "JT0"},
+    {"Jacobs 1", 0.92508, 0.3840, false, false, "JT1"},
+    {"Jacobs 2", 0.97861, 0.5590, false, false, "JT2"},
+    {"Jacobs 2 Short", 0.97861, 0.5488, true, false, "JT2S, JT2 Short"},  // Jacobs 2's taper, shorter
+    {"Jacobs 3", 0.63898, 0.8110, false, false, "JT3"},
+    {"Jacobs 4", 0.62886, 1.1240, false, false, "JT4"},
+    {"Jacobs 5", 0.62010, 1.4130, false, false, "JT5"},
+    {"Jacobs 6", 0.62292, 0.6760, false, false, "JT6"},
+    {"Jacobs 33", 0.76194, 0.6240, false, false, "JT33"},
+    // Brown & Sharpe: taper per foot to five decimals, as the handbooks'
+    // table of Brown & Sharpe tapers gives it.
     {"Brown & Sharpe 1", 0.5020, 0, false, false, "B&S 1"},
     {"Brown & Sharpe 2", 0.5020, 0, false, false, "B&S 2"},
     {"Brown & Sharpe 3", 0.5020, 0, false, false, "B&S 3"},
     {"Brown & Sharpe 4", 0.5024, 0, false, false, "B&S 4"},
     {"Brown & Sharpe 5", 0.5016, 0, false, false, "B&S 5"},
-    {"Brown & Sharpe 6", 0.5033, 0, false, false, "B&S 6"},
-    {"Brown & Sharpe 7", 0.5015, 0, false, false, "B&S 7"},
+    {"Brown & Sharpe 6", 0.50329, 0, false, false, "B&S 6"},
+    {"Brown & Sharpe 7", 0.50147, 0, false, false, "B&S 7"},
     {"Brown & Sharpe 8", 0.5010, 0, false, false, "B&S 8"},
-    {"Brown & Sharpe 9", 0.5009, 0, false, false, "B&S 9"},
-    {"Brown & Sharpe 10", 0.5161, 0, false, false, "B&S 10"},
+    {"Brown & Sharpe 9", 0.50085, 0, false, false, "B&S 9"},
+    {"Brown & Sharpe 10", 0.51612, 0, false, false, "B&S 10"},
     {"Brown & Sharpe 11", 0.5010, 0, false, false, "B&S 11"},
-    {"Brown & Sharpe 12", 0.4997, 0, false, false, "B&S 12"},
+    {"Brown & Sharpe 12", 0.49973, 0, false, false, "B&S 12"},
     {"Brown & Sharpe 13", 0.5002, 0, false, false, "B&S 13"},
     {"Brown & Sharpe 14", 0.5000, 0, false, false, "B&S 14"},
     {"Brown & Sharpe 15", 0.5000, 0, false, false, "B&S 15"},
+    {"Brown & Sharpe 16", 0.5000, 0, false, false, "B&S 16"},
+    {"Brown & Sharpe 17", 0.5000, 0, false, false, "B&S 17"},
+    {"Brown & Sharpe 18", 0.5000, 0, false, false, "B&S 18"},
     {"Jarno (1:20)", 0.600, 0, false, false, "Jarno"},
     {"Jarno 2", 0.600, 2 / 8.0, true},
     {"Jarno 3", 0.600, 3 / 8.0, true},
@@ -82,12 +92,45 @@ constexpr StandardTaper kStandardTapers[] = {
     {"Steep taper 7:24", 3.500, 0, false, false, "7:24"},
     {"7:24 size 30", 3.500, 1.250, true, false, "SK30, ISO30, BT30, CAT30, NMTB30"},
     {"7:24 size 40", 3.500, 1.750, true, false, "SK40, ISO40, BT40, CAT40, NMTB40"},
+    {"7:24 size 45", 3.500, 2.250, true, false, "SK45, ISO45, BT45, CAT45, NMTB45"},  // 57.15 mm
     {"7:24 size 50", 3.500, 2.750, true, false, "SK50, ISO50, BT50, CAT50, NMTB50"},
+    {"7:24 size 60", 3.500, 4.250, true, false, "SK60, ISO60, BT60, CAT60, NMTB60"},  // 107.95 mm
     {"HSK (1:10)", per_foot_of_ratio(1, 10), 0, false, false, "HSK, 1:10"},
     {"Taper pin, inch", 0.25, 0, false},
     {"Taper pin, metric (1:50)", per_foot_of_ratio(1, 50), 0, false, false, "1:50"},
     {"Pipe thread, NPT (1:16)", 0.750, 0, false, false, "NPT"},
+    {"Luer (6:100)", per_foot_of_ratio(6, 100), 0, false, false, "Luer, 6:100"},
+    // ISO 1119's series of cones, those not named above: by ratio, and by
+    // included angle (their taper per foot worked out from it).
+    {"ISO 1119 1:3", per_foot_of_ratio(1, 3), 0, false, false, "1:3"},
+    {"ISO 1119 1:5", per_foot_of_ratio(1, 5), 0, false, false, "1:5"},
+    {"ISO 1119 1:12", per_foot_of_ratio(1, 12), 0, false, false, "1:12"},
+    {"ISO 1119 1:15", per_foot_of_ratio(1, 15), 0, false, false, "1:15"},
+    {"ISO 1119 1:30", per_foot_of_ratio(1, 30), 0, false, false, "1:30"},
+    {"ISO 1119 1:100", per_foot_of_ratio(1, 100), 0, false, false, "1:100"},
+    {"ISO 1119 1:200", per_foot_of_ratio(1, 200), 0, false, false, "1:200"},
+    {"ISO 1119 1:500", per_foot_of_ratio(1, 500), 0, false, false, "1:500"},
+    {"ISO 1119 30 deg", 0, 0, false, false, "30 deg", 30},
+    {"ISO 1119 45 deg", 0, 0, false, false, "45 deg", 45},
+    {"ISO 1119 60 deg", 0, 0, false, false, "60 deg", 60},  // centre holes
+    {"ISO 1119 75 deg", 0, 0, false, false, "75 deg", 75},
+    {"ISO 1119 90 deg", 0, 0, false, false, "90 deg", 90},  // countersinks
+    {"ISO 1119 120 deg", 0, 0, false, false, "120 deg", 120},
 };
+
+// The table as the report reads it: a cone given by its included angle
+// gets its taper per foot, 24 tan(angle / 2), when the table is first used.
+const std::array<StandardTaper, std::size(kStandardTapers)>& table() {
+  static const auto kTable = [] {
+    std::array<StandardTaper, std::size(kStandardTapers)> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      rows[i] = kStandardTapers[i];
+      if (rows[i].included_deg > 0) rows[i].per_foot = 24 * std::tan(rows[i].included_deg / 2 / kDegreesPerRadian);
+    }
+    return rows;
+  }();
+  return kTable;
+}
 
 // The fewest edits of one letter (an insertion, a deletion, a change, or a
 // swap of two neighbours) that make one text the other: "mores2" is one
@@ -118,7 +161,7 @@ std::size_t edits_to(std::string_view key, const StandardTaper& standard) {
 
 }  // namespace
 
-std::span<const StandardTaper> standard_tapers() { return kStandardTapers; }
+std::span<const StandardTaper> standard_tapers() { return table(); }
 
 std::vector<std::string_view> aliases_of(const StandardTaper& standard) {
   std::vector<std::string_view> aliases;
@@ -142,7 +185,7 @@ std::string match_key(std::string_view name) {
 
 const StandardTaper* find_standard(std::string_view name) {
   const std::string key = match_key(name);
-  for (const StandardTaper& standard : kStandardTapers) {
+  for (const StandardTaper& standard : table()) {
     if (match_key(standard.name) == key) return &standard;
     for (const std::string_view alias : aliases_of(standard)) {
       if (match_key(alias) == key) return &standard;
@@ -156,7 +199,7 @@ std::vector<const StandardTaper*> similar_standards(std::string_view name) {
   // A third of the name's letters may be wrong, and one at least.
   std::size_t fewest = std::max<std::size_t>(1, key.size() / 3);
   std::vector<const StandardTaper*> nearest;
-  for (const StandardTaper& standard : kStandardTapers) {
+  for (const StandardTaper& standard : table()) {
     const std::size_t edits = edits_to(key, standard);
     if (edits > fewest) continue;
     if (edits < fewest) nearest.clear();
@@ -170,17 +213,18 @@ std::vector<const StandardTaper*> similar_standards(std::string_view name) {
 double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * kDegreesPerRadian; }
 
 double included_angle_of(const StandardTaper& standard) {
-  static const auto kAngles = [] {
+  const auto& rows = table();
+  static const auto kAngles = [&rows] {
     std::array<double, std::size(kStandardTapers)> angles{};
-    for (std::size_t i = 0; i < angles.size(); ++i) angles[i] = included_angle_of(kStandardTapers[i].per_foot);
+    for (std::size_t i = 0; i < angles.size(); ++i) angles[i] = included_angle_of(rows[i].per_foot);
     return angles;
   }();
   // A standard of the table by its place; any other (a test's own) worked out.
   const std::less<const StandardTaper*> before;
-  if (before(&standard, std::begin(kStandardTapers)) || !before(&standard, std::end(kStandardTapers))) {
+  if (before(&standard, rows.data()) || !before(&standard, rows.data() + rows.size())) {
     return included_angle_of(standard.per_foot);
   }
-  return kAngles[static_cast<std::size_t>(&standard - std::begin(kStandardTapers))];
+  return kAngles[static_cast<std::size_t>(&standard - rows.data())];
 }
 
 }  // namespace taper

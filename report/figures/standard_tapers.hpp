@@ -17,6 +17,7 @@ struct StandardTaper {
   bool size_only;            // a size of a standard listed already: the same taper, so never "nearest"
   bool metric = false;       // the gauge diameter is given in millimetres
   const char* aliases = "";  // the other names a shop writes, separated by ", "
+  double included_deg = 0;   // of a cone given by its included angle, whose per_foot is worked out from it
 };
 
 // Every standard taper that the report compares a reading with.

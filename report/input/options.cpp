@@ -245,6 +245,12 @@ bool resolve_tolerance(const Given& given, const Unit& unit, bool study, Criteri
     error = "--tolerance needs --standard";
     return false;
   }
+  // ISO 1947's grades are for cones from 1:3 to 1:500 on diameter.
+  if (graded && c.standard != nullptr && !(c.standard->per_foot <= 12.0 / 3 && c.standard->per_foot >= 12.0 / 500)) {
+    error = "invalid --tolerance " + quoted(given.tolerance) + " (the AT grades are for cones from 1:3 to 1:500, and " +
+            c.standard->name + (c.standard->per_foot > 4 ? " is steeper)" : " is slighter)");
+    return false;
+  }
   return graded ? graded_tolerance(given.tolerance, given.cone_length, unit, c, error)
                 : tolerance_of(given.tolerance, c, error);
 }

@@ -174,7 +174,7 @@ TEST(Appraise, StandardDeviationAndGaugeLine) {
   EXPECT_NEAR(appraisal_of(kMorse2, criteria).gauge_line_depth, -(0.938 - 0.7000018) / 0.0499523, 1e-4);
   criteria.standard = find_standard("Jarno (1:20)");  // no gauge diameter
   EXPECT_TRUE(std::isnan(appraisal_of(kMorse2, criteria).gauge_line_depth));
-  EXPECT_EQ(find_standard("Jacobs 2 Short"), nullptr);
+  EXPECT_EQ(find_standard("Jacobs 2 Short")->gauge_diameter, 0.5488);
   EXPECT_EQ(find_standard("7:24 SIZE 40")->gauge_diameter, 1.750);
 }
 

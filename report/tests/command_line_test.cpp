@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "report/figures/standard_tapers.hpp"
 #include "report/input/options.hpp"
 
 namespace taper {
@@ -22,6 +23,17 @@ ParsedOptions parsed(const std::string& line) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   return parse_options(static_cast<int>(words.size()), argv.data());
+}
+
+// An AT grade holds every cone of the table from 1:3 to 1:500 on diameter,
+// and no steeper one.
+TEST(CommandLine, AtGradesForConesFrom1To3To1To500) {
+  for (const StandardTaper& s : standard_tapers()) {
+    SCOPED_TRACE(s.name);
+    const double one_in = 12 / s.per_foot;
+    const bool within = one_in >= 3 - 1e-12 && one_in <= 500 + 1e-9;
+    EXPECT_EQ(parsed(std::string("--standard=") + s.name + "|--tolerance=AT6|--cone-length=1").error.empty(), within);
+  }
 }
 
 TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
@@ -56,7 +68,12 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "invalid format 'html' for --list-standards (choose text, csv or json)"},
       // The first fault on the line is the one named.
       {__LINE__, "-f|xml|--unit=cm", "invalid format 'xml' (choose text, csv, json or html)"},
-      // AT grades: a grade from 1 to 12, a cone length in the table's bands.
+      // AT grades: for cones from 1:3 to 1:500, a grade from 1 to 12, a cone
+      // length in the table's bands.
+      {__LINE__, "--standard=60 deg|--tolerance=AT6|--cone-length=1",
+       "invalid --tolerance 'AT6' (the AT grades are for cones from 1:3 to 1:500, and ISO 1119 60 deg is steeper)"},
+      {__LINE__, "--standard=ISO 1119 30 deg|--tolerance=AT6+|--cone-length=1",
+       "invalid --tolerance 'AT6+' (the AT grades are for cones from 1:3 to 1:500, and ISO 1119 30 deg is steeper)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT13|--cone-length=3",
        "invalid --tolerance 'AT13' (an AT grade AT1 to AT12, with + or - for one side only)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT0|--cone-length=3",

@@ -68,6 +68,18 @@ TEST(Identify, EachSizeByItsAngleAndDiameter) {
       {__LINE__, "7:24 size 40", kMillimetre, -3},  // 44.45 mm
       {__LINE__, "7:24 size 30", kInch, 0},
       {__LINE__, "7:24 size 50", kInch, 0.2},
+      {__LINE__, "7:24 size 45", kMillimetre, 0},  // 57.15 mm
+      {__LINE__, "7:24 size 60", kInch, 0},
+      // Jacobs, by the diameter at the large end: Jacobs 0 is 0.250 across
+      // as Jarno 2 is, and the nearer angle wins; the short socket of
+      // Jacobs 2 is 0.010 in narrower.
+      {__LINE__, "Jacobs 0", kInch, 0},
+      {__LINE__, "Jacobs 1", kInch, 0},
+      {__LINE__, "Jacobs 2", kInch, 0},
+      {__LINE__, "Jacobs 2 Short", kInch, 0},
+      {__LINE__, "Jacobs 3", kInch, 0.05},
+      {__LINE__, "Jacobs 6", kMillimetre, 0},
+      {__LINE__, "Jacobs 33", kInch, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

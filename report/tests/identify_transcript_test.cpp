@@ -258,7 +258,7 @@ TEST(TaperReportStandardNames, UnknownNamesSuggestTheNearest) {
   const Case kCases[] = {
       {__LINE__, "--standard 'Mores 2'", "unknown standard 'Mores 2' (did you mean 'Morse 2'?)"},
       {__LINE__, "--standard 'Morse 4.5'", "unknown standard 'Morse 4.5' (did you mean 'Morse 4' or 'Morse 5'?)"},
-      {__LINE__, "--standard SK45", "unknown standard 'SK45' (did you mean '7:24 size 40'?)"},
+      {__LINE__, "--standard SK55", "unknown standard 'SK55' (did you mean '7:24 size 45' or '7:24 size 50'?)"},
       {__LINE__, "--standard Whitworth", "unknown standard 'Whitworth' (see --list-standards)"},
       {__LINE__, "--list-standards -f html", "invalid format 'html' for --list-standards (choose text, csv or json)"},
   };
@@ -283,7 +283,7 @@ TEST(TaperReportStandardNames, ListOfStandardsInEachFormat) {
                            "\n7:24 size 40                3.50000     16.5943 deg  1:3.429     44.4500 mm\n"
                            "  also written SK40, ISO40, BT40, CAT40, NMTB40\n",
                            "\nMorse 2                     0.59941      2.8614 deg  1:20.020    17.7800 mm\n"
-                           "  also written MT2\n"}) {
+                           "  also written MT2, MK2\n"}) {
     EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
   }
 

@@ -45,8 +45,8 @@ Large sphere touches  the wall at depth 1.4286 in
 
 Nearest standard tapers       per foot      diff.  included angle        diff.
   Steep taper 7:24             3.50000   -0.03590     16.5943 deg  -0.1679 deg
-  HSK (1:10)                   1.20000   +2.26410      5.7248 deg +10.7016 deg
-  Jacobs 2                     0.97860   +2.48550      4.6699 deg +11.7565 deg
+  ISO 1119 1:3                 4.00000   -0.53590     18.9246 deg  -2.4982 deg
+  ISO 1119 1:5                 2.40000   +1.06410     11.4212 deg  +5.0052 deg
 
 Identified as 7:24 size 30: gauge diameter 1.2500 in at depth -0.3301 in
 
@@ -545,7 +545,10 @@ TEST(TaperReportStandard, ListOfStandards) {
   EXPECT_NE(run.out.find("\n7:24 size 40                3.50000     16.5943 deg  1:3.429      1.7500 in\n"),
             std::string::npos);
   EXPECT_NE(run.out.find("\nPipe thread, NPT (1:16)     0.75000      3.5798 deg  1:16.000\n"), std::string::npos);
-  EXPECT_EQ(run.out.find("Jacobs 2 Short"), std::string::npos);
+  // A size of a taper listed already, with its own gauge diameter.
+  EXPECT_NE(run.out.find("\nJacobs 2 Short              0.97861      4.6699 deg  1:12.262     0.5488 in\n"),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace
@@ -591,7 +594,7 @@ TEST(TaperReport, HandWorkedReports) {
        "0.5 3 0.6 1.0241141949397032",
        {"\nNearest standard tapers       per foot      diff.  included angle        diff.\n"
         "  Morse 4                      0.62326   +0.00004      2.9752 deg  +0.0002 deg *\n"
-        "  Jacobs 6                     0.62290   +0.00040      2.9735 deg  +0.0019 deg *\n"},
+        "  Jacobs 6                     0.62292   +0.00038      2.9736 deg  +0.0018 deg *\n"},
        {}},
   };
   for (const Case& c : kCases) {

@@ -59,6 +59,16 @@ TEST(FindStandard, TheNamesAShopWrites) {
       {__LINE__, "Jarno", "Jarno (1:20)"},
       {__LINE__, "Jarno 12", "Jarno 12"},
       {__LINE__, "jarno 2", "Jarno 2"},
+      {__LINE__, "MK2", "Morse 2"},  // as German shops write it
+      {__LINE__, "MK 4-1/2", "Morse 4-1/2"},
+      {__LINE__, "SK45", "7:24 size 45"},
+      {__LINE__, "SK60", "7:24 size 60"},
+      {__LINE__, "Jacobs 2 Short", "Jacobs 2 Short"},
+      {__LINE__, "JT2S", "Jacobs 2 Short"},
+      {__LINE__, "B&S 18", "Brown & Sharpe 18"},
+      {__LINE__, "1:15", "ISO 1119 1:15"},
+      {__LINE__, "60 deg", "ISO 1119 60 deg"},
+      {__LINE__, "6:100", "Luer (6:100)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -66,7 +76,7 @@ TEST(FindStandard, TheNamesAShopWrites) {
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found->name, c.standard);
   }
-  for (const char* unknown : {"Morse 9", "MT", "Jacobs 2 Short", "SK45", "1:21", "", "Morse 2x", "7:2 4 size 4"}) {
+  for (const char* unknown : {"Morse 9", "MT", "Jacobs 2 Long", "SK55", "1:21", "", "Morse 2x", "7:2 4 size 4"}) {
     EXPECT_EQ(find_standard(unknown), nullptr) << unknown;
   }
 }
@@ -115,6 +125,63 @@ TEST(StandardTapers, SizesKeepTheirFamilysTaper) {
   EXPECT_EQ(find_standard("Jarno 21"), nullptr);
 }
 
+// The values as the handbooks publish them, to their five decimals, and the
+// cones given by a ratio or an angle worked out from it, never typed: the
+// included angle of 1:x is 2 atan(1 / 2x), and a cone of so many degrees is
+// that many (by hand, and Python's math.atan).
+TEST(StandardTapers, PublishedValuesAndDerivedAngles) {
+  const struct {
+    int line;
+    const char* name;
+    double per_foot, gauge_diameter;  // inches; the 7:24 sizes' in millimetres, as published
+  } kPublished[] = {
+      {__LINE__, "Jacobs 0", 0.59145, 0.2500},       {__LINE__, "Jacobs 1", 0.92508, 0.3840},
+      {__LINE__, "Jacobs 2", 0.97861, 0.5590},       {__LINE__, "Jacobs 2 Short", 0.97861, 0.5488},
+      {__LINE__, "Jacobs 3", 0.63898, 0.8110},       {__LINE__, "Jacobs 4", 0.62886, 1.1240},
+      {__LINE__, "Jacobs 5", 0.62010, 1.4130},       {__LINE__, "Jacobs 6", 0.62292, 0.6760},
+      {__LINE__, "Jacobs 33", 0.76194, 0.6240},      {__LINE__, "Brown & Sharpe 6", 0.50329, 0},
+      {__LINE__, "Brown & Sharpe 7", 0.50147, 0},    {__LINE__, "Brown & Sharpe 9", 0.50085, 0},
+      {__LINE__, "Brown & Sharpe 10", 0.51612, 0},   {__LINE__, "Brown & Sharpe 12", 0.49973, 0},
+      {__LINE__, "Brown & Sharpe 16", 0.50000, 0},   {__LINE__, "Brown & Sharpe 18", 0.50000, 0},
+      {__LINE__, "7:24 size 45", 3.5, 57.15 / 25.4}, {__LINE__, "7:24 size 60", 3.5, 107.95 / 25.4},
+  };
+  for (const auto& p : kPublished) {
+    SCOPED_TRACE(p.line);
+    const StandardTaper* s = find_standard(p.name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->per_foot, p.per_foot);
+    EXPECT_NEAR(s->gauge_diameter, p.gauge_diameter, 1e-12);
+  }
+  const struct {
+    int line;
+    const char* name;
+    double included_deg;
+  } kDerived[] = {
+      {__LINE__, "1:3", 18.924644416051233},
+      {__LINE__, "1:5", 11.421186274999286},
+      {__LINE__, "1:12", 4.771888060777625},
+      {__LINE__, "1:15", 3.8183048659927525},
+      {__LINE__, "1:30", 1.9096825077443773},
+      {__LINE__, "1:100", 0.572953020554149},
+      {__LINE__, "1:200", 0.2864783007366131},
+      {__LINE__, "1:500", 0.11459152082900123},
+      {__LINE__, "Luer", 3.4367160033109143},
+      {__LINE__, "30 deg", 30},
+      {__LINE__, "45 deg", 45},
+      {__LINE__, "60 deg", 60},
+      {__LINE__, "75 deg", 75},
+      {__LINE__, "90 deg", 90},
+      {__LINE__, "120 deg", 120},
+  };
+  for (const auto& d : kDerived) {
+    SCOPED_TRACE(d.line);
+    const StandardTaper* s = find_standard(d.name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(included_angle_of(*s), d.included_deg, 1e-12 * d.included_deg);
+    EXPECT_EQ(included_angle_of(*s), included_angle_of(s->per_foot));  // the table's angle, worked out once
+  }
+}
+
 // A misspelt name suggests the one or two it was likely meant as, and none
 // when it is near too many or to none.
 TEST(SimilarStandards, TheNearestOneOrTwo) {
@@ -127,7 +194,7 @@ TEST(SimilarStandards, TheNearestOneOrTwo) {
       {__LINE__, "Mores 2", {"Morse 2"}},  // two letters swapped
       {__LINE__, "Morse 22", {"Morse 2"}},
       {__LINE__, "Mt22", {"Morse 2"}},  // near an alias: its standard
-      {__LINE__, "SK 45", {"7:24 size 40"}},
+      {__LINE__, "SK 55", {"7:24 size 45", "7:24 size 50"}},
       {__LINE__, "Brown and Sharpe 7", {"Brown & Sharpe 7"}},
       {__LINE__, "Jacob 33", {"Jacobs 3", "Jacobs 33"}},  // "jacob33" is one letter from each
       {__LINE__, "Morse 4.5", {"Morse 4", "Morse 5"}},    // equally near: both

@@ -187,7 +187,7 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
-  EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
+  EXPECT_EQ(reader.field(18), "ISO 1119 1:500");  // the slightest cone is nearest a parallel bore
   EXPECT_EQ(reader.field(20), "");   // no size is a parallel bore
   EXPECT_EQ(reader.field(22), "");   // nor a warning
   EXPECT_EQ(reader.field(55), "");   // no pair of spheres named
@@ -215,7 +215,7 @@ TEST(TextReport, StandardsInTheTablesOrderAndOnlyNearOnesCalledNearest) {
   EXPECT_EQ(out.find("  Morse 7 "), std::string::npos);
   EXPECT_NE(out.find("\nNearest standard tapers "), std::string::npos);
 
-  const Bore steep = bore_of("s", {0.5, 1.375, 0.75, 1});  // sine 0.5: 60 degrees included
+  const Bore steep = bore_of("s", {0.5, 1.4208, 0.75, 1});  // sine 0.42262: 50 degrees included, 5 from 45
   ASSERT_EQ(steep.report.failure, nullptr);
   out = Feed(Format::text, kInches).bore(steep).end();
   EXPECT_NE(out.find("\nNo standard taper within 0.5 deg; the nearest are:\n"), std::string::npos);
