@@ -77,6 +77,8 @@ Appraisal appraise(const Report& report, const Unit& unit, const Criteria& c, co
   a.u_varying = std::sqrt(depths) * kArcSecondsPerRadian;
   a.U_included_angle = c.coverage * 2 * a.u_half_angle;
   a.U_per_unit = c.coverage * 2 * u / (std::cos(half) * std::cos(half));
+  const bool cancelled = (c.u_depth == 0 || c.r_depth == 1) && (c.u_diameter == 0 || c.r_diameter == 1);
+  a.u_beyond_range = !std::isfinite(a.u_half_angle) || (!(variance > 0) && !cancelled);
   const double none = std::numeric_limits<double>::quiet_NaN();
   a.budget_depths = variance > 0 ? depths / variance : none;
   a.budget_diameters = variance > 0 ? diameters / variance : none;

@@ -65,6 +65,9 @@ struct Appraisal {
   // depths', which changes from bore to bore.
   double u_fixed;
   double u_varying;
+  // u could not be worked out in doubles: its squares overflowed, or fell
+  // to 0 though neither pair's u or correlation cancels it (huge depths).
+  bool u_beyond_range;
   bool within_uncertainty[kNearestCount];  // each nearest standard lies within U of the bore
   // With a standard:
   double standard_included_angle;  // degrees

@@ -125,8 +125,10 @@ bool date_of_run(std::string& date, std::string& error) {
     char* end = nullptr;
     errno = 0;
     const long long seconds = std::strtoll(epoch, &end, 10);
-    if (*epoch == '\0' || *end != '\0' || errno != 0 || seconds < 0) {
-      error = "invalid SOURCE_DATE_EPOCH " + quoted(epoch) + " (seconds since 1970)";
+    // A record's dates are ISO 8601's four-digit years: up to 9999-12-31T23:59:59Z.
+    constexpr long long kLastSecond = 253402300799;
+    if (*epoch == '\0' || *end != '\0' || errno != 0 || seconds < 0 || seconds > kLastSecond) {
+      error = "invalid SOURCE_DATE_EPOCH " + quoted(epoch) + " (seconds since 1970, up to the end of the year 9999)";
       return false;
     }
     when = static_cast<std::time_t>(seconds);
@@ -213,14 +215,20 @@ bool graded_tolerance(const char* text, const char* cone_length, const Unit& uni
     error = "--tolerance=" + std::string(text) + " needs --cone-length (the cone's length on the drawing)";
     return false;
   }
-  const char* const kLengths = "a cone length from 6 to 630 mm";
+  const char* const kLengths = "the cone length must be from 6 mm to 630 mm";
   if (!positive("--cone-length", cone_length, kLengths, t.cone_length, error)) return false;
   t.cone_length_mm = unit.inch ? t.cone_length * kMillimetresPerInch : t.cone_length;
   t.band = length_band(t.cone_length_mm);
   if (t.band < 0) {
-    char mm[64];
-    std::snprintf(mm, sizeof mm, "; %s in is %g mm", cone_length, t.cone_length_mm);
-    error = "invalid --cone-length " + quoted(cone_length) + " (" + kLengths + (unit.inch ? mm : "") + ")";
+    // The millimetres with the digits that keep them outside the range:
+    // 5.99999 mm, never a rounded 6.
+    char mm[64] = "";
+    for (int precision = 6; unit.inch && precision <= 17; ++precision) {
+      std::snprintf(mm, sizeof mm, "%.*g", precision, t.cone_length_mm);
+      if (length_band(std::strtod(mm, nullptr)) < 0) break;
+    }
+    error = "invalid --cone-length " + quoted(cone_length) + " (" + kLengths +
+            (unit.inch ? "; " + std::string(cone_length) + " in is " + mm + " mm" : "") + ")";
     return false;
   }
   t.at_alpha_urad = at_alpha_urad(t.grade, t.band);

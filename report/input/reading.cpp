@@ -39,6 +39,14 @@ const char* end_of_decimal(const char* p, const char* end) {
   return q;
 }
 
+// A digit other than 0 before the exponent: the text names no zero.
+bool names_nonzero(const char* p, const char* end) {
+  for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p >= '1' && *p <= '9') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view trim_blanks(std::string_view text) {
@@ -64,7 +72,11 @@ Reading parse_reading(std::string_view text) {
     const std::string number(begin, end);
     value = std::strtod(number.c_str(), nullptr);
   }
-  if (!std::isfinite(value)) return {ReadingKind::not_number, 0};
+  // Beyond the doubles at either end: too large reads as inf, too small
+  // as 0 or as a subnormal, which has lost the digits written.
+  if (!std::isfinite(value) || std::fpclassify(value) == FP_SUBNORMAL || (value == 0 && names_nonzero(begin, end))) {
+    return {ReadingKind::not_number, 0};
+  }
   return {ReadingKind::number, value};
 }
 

@@ -12,7 +12,7 @@ namespace taper {
 enum class ReadingKind {
   number,      // one finite decimal number, in `value`
   empty,       // nothing but blanks
-  not_number,  // anything else: letters, a comma, hexadecimal, inf, nan, 1e999
+  not_number,  // anything else: letters, a comma, hexadecimal, inf, nan, 1e999, 1e-400
 };
 
 struct Reading {
@@ -24,7 +24,8 @@ struct Reading {
 // blanks, an optional sign, digits with an optional '.', at least one digit,
 // and an optional exponent, converted as strtod converts it. "+0.5", ".5" and
 // "6e-1" are numbers; "12abc", "1,234", "0x10", "inf", "nan" and "1e999" are
-// not, and neither is a text that holds a NUL.
+// not, nor is a number too small for a normal double ("1e-400", "1e-310":
+// it would read as 0 or lose digits), nor a text that holds a NUL.
 Reading parse_reading(std::string_view text);
 
 // `text` without its leading and trailing blanks (space, tab, CR, FF, VT):

@@ -85,11 +85,15 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {__LINE__, "--standard=Morse 2|--tolerance=10|--cone-length=3", "--cone-length goes with --tolerance=ATg"},
       {__LINE__, "--cone-length=3", "--cone-length goes with --tolerance=ATg"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=24.9",
-       "invalid --cone-length '24.9' (a cone length from 6 to 630 mm; 24.9 in is 632.46 mm)"},
+       "invalid --cone-length '24.9' (the cone length must be from 6 mm to 630 mm; 24.9 in is 632.46 mm)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=5.9|-u|mm",
-       "invalid --cone-length '5.9' (a cone length from 6 to 630 mm)"},
+       "invalid --cone-length '5.9' (the cone length must be from 6 mm to 630 mm)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=0.2362204",  // just under 6 mm, never "6 mm"
+       "invalid --cone-length '0.2362204' (the cone length must be from 6 mm to 630 mm; 0.2362204 in is 5.999998 mm)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=630.0000001|-u|mm",
+       "invalid --cone-length '630.0000001' (the cone length must be from 6 mm to 630 mm)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT7|--cone-length=3in",
-       "invalid --cone-length '3in' (a cone length from 6 to 630 mm)"},
+       "invalid --cone-length '3in' (the cone length must be from 6 mm to 630 mm)"},
       {__LINE__, "--tolerance=AT7|--cone-length=50", "--tolerance needs --standard"},
       // A study: of a batch, against a reference and a tolerance's width.
       {__LINE__, "--study=type2", "invalid study 'type2' (choose type1)"},

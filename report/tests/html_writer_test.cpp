@@ -132,6 +132,36 @@ TEST(HtmlRecord, UsersTextStaysText) {
   EXPECT_EQ(find(html.out, "//h:table[@class='bores']//h:td").front(), "A <b>&amp;\"");
 }
 
+// SOURCE_DATE_EPOCH dates a record up to the last second of the year 9999;
+// beyond it a year would need five digits, or wrap round below year 0.
+TEST(HtmlRecord, SourceDateEpochUpToTheYear9999) {
+  struct Case {
+    int line;
+    const char* epoch;
+    const char* datetime;  // nullptr for a refusal
+  };
+  const Case kCases[] = {
+      {__LINE__, "253402300799", "9999-12-31T23:59:59Z"},
+      {__LINE__, "253402300800", nullptr},
+      {__LINE__, "67768036191676799", nullptr},  // gmtime's last year, -2147481749 as printed
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(
+        "/usr/bin/env", "", std::string("SOURCE_DATE_EPOCH=") + c.epoch + " " TAPER_REPORT_PATH " -f html " + kMorse2);
+    if (c.datetime != nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(find(run.out, "//h:time/@datetime").front(), c.datetime);
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("taper-report: invalid SOURCE_DATE_EPOCH '") + c.epoch +
+                           "' (seconds since 1970, up to the end of the year 9999)\n"
+                           "Try 'taper-report --help' for more information.\n");
+  }
+}
+
 TEST(HtmlRecord, TheSameBytesForTheSameDate) {
   const std::string args = "-f html " + kHold + kMorse2;
   const auto first = run_program(TAPER_REPORT_PATH, "", "--date 2026-12-22T08:00:00Z " + args);

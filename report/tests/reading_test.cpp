@@ -27,7 +27,9 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
       {__LINE__, "6e-1", ReadingKind::number, 0.6},
       {__LINE__, "-2.5E+2", ReadingKind::number, -250},
       {__LINE__, " \t1.25\r ", ReadingKind::number, 1.25},  // blanks around, a CR from a CRLF file
-      {__LINE__, "1e-999", ReadingKind::number, 0},         // too small to hold: zero, as strtod reads it
+      {__LINE__, "0e-999", ReadingKind::number, 0},         // a zero written small is still zero
+      {__LINE__, "-0.000", ReadingKind::number, 0},
+      {__LINE__, "2.2250738585072014e-308", ReadingKind::number, 0x1p-1022},  // the smallest normal double
       {__LINE__, "", ReadingKind::empty, 0},
       {__LINE__, "   ", ReadingKind::empty, 0},
       {__LINE__, "12abc", ReadingKind::not_number, 0},
@@ -36,7 +38,12 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
       {__LINE__, "inf", ReadingKind::not_number, 0},
       {__LINE__, "-infinity", ReadingKind::not_number, 0},
       {__LINE__, "nan", ReadingKind::not_number, 0},
-      {__LINE__, "1e999", ReadingKind::not_number, 0},        // beyond the doubles
+      {__LINE__, "1e999", ReadingKind::not_number, 0},   // beyond the doubles
+      {__LINE__, "1e-999", ReadingKind::not_number, 0},  // so small it would read as 0
+      {__LINE__, "-1e-400", ReadingKind::not_number, 0},
+      {__LINE__, "0.0001e-320", ReadingKind::not_number, 0},
+      {__LINE__, "1e-310", ReadingKind::not_number, 0},  // a subnormal: digits lost
+      {__LINE__, "2.2250738585072011e-308", ReadingKind::not_number, 0},
       {__LINE__, "\x1b[D0.675", ReadingKind::not_number, 0},  // an arrow key typed first
       {__LINE__, "1e", ReadingKind::not_number, 0},
       {__LINE__, "1e+", ReadingKind::not_number, 0},
@@ -58,7 +65,9 @@ TEST(ParseReading, WholeFiniteDecimalsOnly) {
 }
 
 // Whatever the number, the reading is the double that strtod reads: the
-// fast conversion and strtod round alike, near the edges of the doubles too.
+// fast conversion and strtod round alike, near the edges of the doubles too;
+// beyond them (inf, or 0 or a subnormal from digits that are not all 0) it
+// is no reading.
 TEST(ParseReading, AsStrtodReadsIt) {
   std::vector<std::string> texts = {"4.9e-324",
                                     "2.4703282292062328e-324",
@@ -88,7 +97,8 @@ TEST(ParseReading, AsStrtodReadsIt) {
     SCOPED_TRACE(text);
     const Reading r = parse_reading(text);
     const double expected = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(expected)) {
+    const bool zero_text = text.find_first_of("123456789") >= text.find('e');
+    if (!std::isfinite(expected) || std::fpclassify(expected) == FP_SUBNORMAL || (expected == 0 && !zero_text)) {
       EXPECT_EQ(r.kind, ReadingKind::not_number);
     } else {
       ASSERT_EQ(r.kind, ReadingKind::number);

@@ -142,6 +142,34 @@ TEST(JsonRow, AnOverflowedFigureIsNull) {
       << text;
 }
 
+// The budget says why there is none: u beyond the range of numbers,
+// whether its squares overflow or fall to 0, or the correlations that
+// cancel it.
+TEST(TextReport, WhyTheBudgetIsNone) {
+  struct Case {
+    int line;
+    double u_depth, r_depth, r_diameter;
+    SphereReadings readings;
+    const char* why;
+  };
+  const char* const kBeyond = "the uncertainty is beyond the range of numbers";
+  const Case kCases[] = {
+      {__LINE__, 1e300, 0, 0, {0.6, 1.6982, 0.675, 0.1588}, kBeyond},
+      {__LINE__, 0.0001, 0, 0, {0.6, 1e160, 0.675, 1e159}, kBeyond},  // huge depths: u's squares fall to 0
+      {__LINE__, 0.0001, 1, 1, {0.6, 1.6982, 0.675, 0.1588}, "the correlations cancel every reading's uncertainty"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Criteria criteria = default_criteria(kInch);
+    criteria.u_depth = c.u_depth;
+    criteria.r_depth = c.r_depth;
+    criteria.r_diameter = c.r_diameter;
+    const Context context{kInch, criteria};
+    const std::string text = Feed(Format::text, context).bore(bore_of("x", c.readings, context)).end();
+    EXPECT_NE(text.find(std::string("\n  Budget of u\u00b2        none: ") + c.why + "\n"), std::string::npos) << text;
+  }
+}
+
 // A row after other rows is the row it is alone, in each format whose rows
 // the workers may write ahead: nothing of an earlier row's figures stays in
 // a later one.

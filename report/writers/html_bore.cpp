@@ -56,7 +56,7 @@ void uncertainty_tables(std::string& out, const Bore& bore, const Criteria& c) {
   out += row("U of the included angle (k = " + k + ")",
              figure(a.U_included_angle, fixed(a.U_included_angle, 1) + "\u2033"));
   out += row("U of the taper on diameter (k = " + k + ")", figure(a.U_per_unit, fixed(a.U_per_unit, 6)));
-  if (!std::isfinite(a.u_half_angle)) {
+  if (a.u_beyond_range) {
     out += "<tr><td colspan=\"2\">Budget of u\u00b2: none, the uncertainty is beyond the range of numbers.</td></tr>\n";
   } else if (std::isnan(a.budget_depths)) {
     out +=

@@ -92,7 +92,7 @@ void append_uncertainty(std::string& out, const Bore& bore, const Context& conte
     append_format(out, "  Taper on diameter   %.6f \u00b1 %.6f (k = %s)\n", bore.report.per_unit, a.U_per_unit,
                   k.c_str());
   }
-  if (!std::isfinite(a.u_half_angle)) {
+  if (a.u_beyond_range) {
     out += "  Budget of u\u00b2        none: the uncertainty is beyond the range of numbers\n";
   } else if (std::isnan(a.budget_depths)) {
     out += "  Budget of u\u00b2        none: the correlations cancel every reading's uncertainty\n";
