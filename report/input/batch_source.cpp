@@ -181,9 +181,9 @@ class BatchSource final : public Source {
       ++rows_;
       if (s != CsvReader::Status::record) {
         why = csv_failure(s);
-        return Step::refused;
+        return cut_short(Step::refused, why);
       }
-      return take(row, why, first);
+      return cut_short(take(row, why, first), why);
     }
   }
   bool batch() const override { return true; }
@@ -196,6 +196,15 @@ class BatchSource final : public Source {
   void before_read(std::function<bool(int)> hook) override { reader_.before_read(std::move(hook)); }
 
  private:
+  // A refused last line without its line end is most likely what a crash
+  // or a full disk left of a row: said so, whatever else it lacks.
+  Step cut_short(Step step, std::string& why) const {
+    if (step == Step::refused && reader_.cut_off()) {
+      why = std::string("not a whole row: the ") + (own_ ? "file" : "input") + " may have been cut short (" + why + ")";
+    }
+    return step;
+  }
+
   // The record just read as a row, or a refusal.
   Step take(Row& row, std::string& why, bool first) {
     why = read_readings(reader_, layout_, dialect_.decimal_comma, spheres_);

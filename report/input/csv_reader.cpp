@@ -49,10 +49,11 @@ bool CsvReader::at_line_end(int c) {
   return true;
 }
 
-void CsvReader::skip_line() {
+bool CsvReader::skip_line() {
   for (int c; (c = get()) != EOF;) {
-    if (at_line_end(c)) return;
+    if (at_line_end(c)) return true;
   }
+  return false;
 }
 
 bool CsvReader::take_plain_line() {
@@ -100,7 +101,10 @@ CsvReader::Status CsvReader::read_fields(int c) {
       text_ += static_cast<char>(c);
       continue;
     }
-    if (c == EOF || at_line_end(c)) break;
+    if (c == EOF || at_line_end(c)) {
+      cut_off_ = c == EOF;
+      break;
+    }
     if (c == delimiter_) {
       text_ += '\0';
       starts_.push_back(text_.size());
@@ -110,7 +114,7 @@ CsvReader::Status CsvReader::read_fields(int c) {
       any_quoted_ = true;
     } else if (state == after_quote) {
       if (c != ' ' && c != '\t') {
-        skip_line();
+        cut_off_ = !skip_line();
         return Status::text_after_quote;
       }
     } else {
@@ -124,6 +128,7 @@ CsvReader::Status CsvReader::read_fields(int c) {
 CsvReader::Status CsvReader::next() {
   for (;;) {
     record_line_ = line_;
+    cut_off_ = false;
     text_.clear();
     starts_.assign(1, 0);
     const int c = get();

@@ -63,6 +63,9 @@ class CsvReader {
   std::size_t size() const { return starts_.size(); }
   // A field of the record was in quotes: its text is not the line's bytes.
   bool quoted() const { return any_quoted_; }
+  // The record just read ended with the input, without a line end: the
+  // file's last line, which may have been cut short.
+  bool cut_off() const { return cut_off_; }
   // The text of field i of the record (which may hold any byte, NUL too).
   std::string_view field(std::size_t i) const {
     const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size() - 1;
@@ -81,7 +84,7 @@ class CsvReader {
   bool refill();
   ssize_t read_at(std::size_t at);  // one read into buffer_ + at, again after EINTR
   bool at_line_end(int c);          // consumes the LF of a CR LF
-  void skip_line();
+  bool skip_line();                 // false when the input ends first
   // A record on one line wholly in the buffer, without a quote, split at
   // once after its first byte was taken; false where it is not one.
   bool take_plain_line();
@@ -103,6 +106,7 @@ class CsvReader {
   std::string text_;                 // the fields, each ended by a NUL
   std::vector<std::size_t> starts_;  // where each field begins in text_
   bool any_quoted_ = false;
+  bool cut_off_ = false;
 };
 
 }  // namespace taper

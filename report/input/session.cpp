@@ -40,19 +40,35 @@ std::string next_id(std::string_view id) {
 
 namespace {
 
+// One write takes all of `text` unless the file cannot: what is left is
+// written again only to learn why (a full disk, a size limit).
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t put = ::write(fd, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
     text.remove_prefix(static_cast<std::size_t>(put));
   }
   return true;
 }
 
-// Written and on the disk, so that the row outlives a crash or a power cut
-// right after it.
-bool append_durably(int fd, std::string_view text) { return write_all(fd, text) && ::fsync(fd) == 0; }
+// Appends `text` whole and on the disk, so that it outlives a crash or a
+// power cut right after it; or, where it cannot, cuts the file back to its
+// length before, so that no part of a row is left for a later run to read
+// as a bore. "" once written, else why not and what became of the file.
+std::string append_whole(int fd, std::string_view text) {
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) return std::strerror(errno);
+  if (write_all(fd, text) && ::fsync(fd) == 0) return "";
+  std::string why = std::strerror(errno);
+  if (::ftruncate(fd, before.st_size) != 0 || ::fsync(fd) != 0) {
+    return why + "; the part written could not be cut off again: " + std::strerror(errno);
+  }
+  return why + "; the file is cut back to the " + std::to_string(before.st_size) + " bytes it held before";
+}
 
 // A new file's name is on the disk once its directory is.
 void sync_directory_of(const char* path) {
@@ -74,6 +90,16 @@ void append_id(std::string& out, std::string_view id) {
   out += '"';
   for (const char c : id) out += c == '"' ? "\"\"" : std::string(1, c);
   out += '"';
+}
+
+// A session's row of `spheres` spheres whose readings all read: an id,
+// then each sphere's diameter (greater than 0) and depth.
+bool is_whole_row(const CsvReader& reader, std::size_t spheres) {
+  if (reader.size() != 2 * spheres + 1) return false;
+  for (std::size_t i = 1; i < reader.size(); ++i) {
+    if (!refusal(parse_reading(reader.field(i)), reader.field(i), i % 2 != 0).empty()) return false;
+  }
+  return true;
 }
 
 // What the file holds before the session appends to it.
@@ -120,6 +146,14 @@ Survey survey(int fd, std::size_t spheres) {
       return s;
     }
     if (status == CsvReader::Status::record && reader->size() == 2 * spheres + 1) s.last_id = reader->field(0);
+    // A last line without its line end is whole only when it reads as a
+    // row; else a crash or a full disk may have cut it, and rows appended
+    // after it would hide that.
+    if (reader->cut_off() && (status != CsvReader::Status::record || !is_whole_row(*reader, spheres))) {
+      s.fault = "line " + std::to_string(reader->line()) +
+                " is not a whole row: the file may have been cut short; mend it before a session appends to it";
+      return s;
+    }
   }
   char last = '\n';
   s.needs_line_end = ::pread(fd, &last, 1, file.st_size - 1) == 1 && last != '\n';
@@ -157,7 +191,10 @@ class SessionSource final : public Source {
     line_ = s.next_line;
     needs_line_end_ = s.needs_line_end;
     if (s.empty) {
-      if (!append_durably(fd_, session_header(count_) + "\n")) return cannot_write(why);
+      if (const std::string failed = append_whole(fd_, session_header(count_) + "\n"); !failed.empty()) {
+        why = "cannot write " + quoted(path_) + ": " + failed;
+        return false;
+      }
       sync_directory_of(path_);
     }
     return true;
@@ -247,14 +284,12 @@ class SessionSource final : public Source {
       row += given ? std::string(layout_.sphere_texts[i / 2]) : texts_[typed++];
     }
     row += '\n';
-    if (!append_durably(fd_, row)) return cannot_write(why);
+    if (const std::string failed = append_whole(fd_, row); !failed.empty()) {
+      why = "cannot write " + quoted(path_) + ": " + failed + "; bore " + printable(id_, 200) + " is not recorded";
+      return false;
+    }
     needs_line_end_ = false;
     return true;
-  }
-
-  bool cannot_write(std::string& why) const {
-    why = "cannot write " + quoted(path_) + ": " + std::strerror(errno);
-    return false;
   }
 
   const int fd_;

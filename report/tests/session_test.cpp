@@ -50,7 +50,7 @@ const std::string kHeader = std::string(kSessionHeader) + "\n";
 // once its prompt is shown and, built with one, the line editor reads.
 class Session {
  public:
-  explicit Session(std::vector<std::string> args) : terminal_(TAPER_REPORT_PATH, args) {}
+  explicit Session(std::vector<std::string> args, const char* program = TAPER_REPORT_PATH) : terminal_(program, args) {}
   // Waits for `prompt` and types `keys` (a line end is added).
   void answer(const std::string& prompt, const std::string& keys) {
     ASSERT_TRUE(terminal_.wait_for(prompt)) << prompt;
@@ -206,6 +206,9 @@ TEST(TaperReportSession, TheFilesHeader) {
       {__LINE__, "A1,1,2,3,4\n", nullptr, nullptr},
       {__LINE__, "id,d1,h1,d2,h2,note\n", nullptr, nullptr},
       {__LINE__, "id,d1,h1,d2,h2\n\"A1,1,2,3,4\n", nullptr, nullptr},  // rows would go into a quoted field
+      // A last line cut short is no row to append after.
+      {__LINE__, "id,d1,h1,d2,h2\nA1,0.600,1.6990,0.6", nullptr, nullptr},
+      {__LINE__, "id,d1,h1,d2,h2\nA1,0.600,1.6990,0.675,", nullptr, nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -237,6 +240,44 @@ TEST(TaperReportSession, TheFilesHeader) {
                 .finish()
                 .out.find("taper-report: " + path + ": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"),
             std::string::npos);
+}
+
+// A row that the file cannot take whole leaves nothing of itself: the
+// write that falls short (here at a file size limit, as at a full disk) is
+// cut back, and the session ends with every earlier row as it was.
+TEST(TaperReportSession, ARowIsWholeOrAbsent) {
+  const std::string path = path_of("full.csv");
+  std::string before = kHeader + "A1,0.600,1.6982,0.675,0.1588\n";
+  before += '#';
+  before.append(500 - before.size() - 1, '-');  // 500 bytes with the line end: a row goes past 512
+  before += '\n';
+  testing::file_of("full.csv", before);
+  Session session({"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TAPER_REPORT_PATH, "--session", path,
+                   "--spheres=0.600,0.675"},
+                  "/bin/sh");
+  session.answer("Bore id [A2] ? ", "");
+  session.answer("Depth to top of small sphere ? ", "1.6990");
+  session.answer("Depth to top of large sphere ? ", "0.1590");
+  const auto run = session.finish();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("taper-report: cannot write '" + path +
+                         "': File too large; the file is cut back to the 500 bytes it held before; bore A2 is not "
+                         "recorded\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Session ended: no bore appended to " + path), std::string::npos) << run.out;
+  EXPECT_EQ(read_file(path), before);
+}
+
+// A session refuses a file whose last line was cut short, by that line.
+TEST(TaperReportSession, NoRowAfterALineCutShort) {
+  const std::string path = testing::file_of("cut.csv", kHeader + "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.69");
+  const auto run = Session({"--session", path}).finish();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "taper-report: " + path +
+                         ": line 3 is not a whole row: the file may have been cut short; mend it before a session "
+                         "appends to it\r\n");
+  EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.69");
 }
 
 // Ctrl-C ends the session at once, in the middle of a bore: every row

@@ -81,6 +81,44 @@ TEST(BatchSource, RowsAndRefusalsByTheirLines) {
   }
 }
 
+// A last line without its line end is a row when it reads as one; else it
+// is what a crash or a full disk left of one, and said so by its line.
+TEST(BatchSource, ALastLineCutShort) {
+  const std::string kRow = "A1,0.600,1.6982,0.675,0.1588\n";
+  const struct {
+    int line;
+    std::string text;
+    std::vector<std::string> steps;
+  } kCases[] = {
+      {__LINE__,
+       kRow + "B1,0.600,1.6990,0.675,0.159",
+       {"row A1 1 0.6 1.6982 0.675 0.1588", "row B1 2 0.6 1.699 0.675 0.159"}},
+      {__LINE__,
+       kRow + "B1,0.600,1.6990,0.675,0.159\r",
+       {"row A1 1 0.6 1.6982 0.675 0.1588", "row B1 2 0.6 1.699 0.675 0.159"}},
+      {__LINE__,
+       kRow + "B1,0.600,1.6990,0.6",
+       {"row A1 1 0.6 1.6982 0.675 0.1588",
+        "refused 2: not a whole row: the file may have been cut short ('B1' is not a number)"}},
+      {__LINE__,
+       kRow + "B1,0.600,1.6990,0.675,",
+       {"row A1 1 0.6 1.6982 0.675 0.1588",
+        "refused 2: not a whole row: the file may have been cut short ('' is not a number)"}},
+      {__LINE__,
+       kRow + "\"B1\" 2,0.600",
+       {"row A1 1 0.6 1.6982 0.675 0.1588",
+        "refused 2: not a whole row: the file may have been cut short (a quoted field has text after its closing "
+        "quote)"}},
+      {__LINE__,  // with its line end the same row is refused for what it lacks
+       kRow + "B1,0.600,1.6990,0.6\n",
+       {"row A1 1 0.6 1.6982 0.675 0.1588", "refused 2: 'B1' is not a number"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(steps(c.text), c.steps);
+  }
+}
+
 // A header is a first line whose reading fields are all words that no
 // number starts with; any other first line is a row, reported or named.
 TEST(BatchSource, TheHeaderRule) {
