@@ -1,6 +1,7 @@
 #include "report/input/session.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,18 @@ std::unique_ptr<Source> open_session(const Options& options, std::FILE* prompts)
   const int fd = ::open(options.session, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) {
     cannot("open", options.session);
+    return nullptr;
+  }
+  // One session a file, for the whole run: a second one would number its
+  // rows from the same line and default to the same ids. The file is
+  // surveyed once it is held.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      say(quoted(options.session) + " is in use by another session");
+    } else {
+      cannot("lock", options.session);
+    }
+    ::close(fd);
     return nullptr;
   }
   auto session = std::make_unique<SessionSource>(fd, options, prompts);

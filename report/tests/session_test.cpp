@@ -280,6 +280,26 @@ TEST(TaperReportSession, NoRowAfterALineCutShort) {
   EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.69");
 }
 
+// Two sessions on one file: the second is refused at once, and the first
+// goes on from the file as it stands.
+TEST(TaperReportSession, OneSessionAFile) {
+  const std::string path = path_of("shared.csv");
+  std::remove(path.c_str());
+  Session first({"--session", path, "--spheres=0.600,0.675"});
+  ASSERT_TRUE(first.shows("Bore id [1] ? "));
+  const auto second = testing::run_at_terminal(TAPER_REPORT_PATH, {"--session", path}, "\x04");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "taper-report: '" + path + "' is in use by another session\r\n");
+  first.type("A1\r");
+  first.answer("Depth to top of small sphere ? ", "1.6982");
+  first.answer("Depth to top of large sphere ? ", "0.1588");
+  EXPECT_TRUE(first.shows("Bore A1 (line 2): "));
+  ASSERT_TRUE(first.shows("Bore id [A2] ? "));
+  first.type("\x04");
+  EXPECT_EQ(first.finish().status, 0);
+  EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\n");
+}
+
 // Ctrl-C ends the session at once, in the middle of a bore: every row
 // appended before stays, and the bore begun is not recorded.
 TEST(TaperReportSession, CtrlCKeepsTheRows) {
