@@ -34,7 +34,62 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// What tells one file from another: a regular file's device and inode, or
+// the real path that a file not yet there will have.
+struct FileIdentity {
+  bool compared = false;  // a regular file, or one to be made
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+};
+
+FileIdentity identity_of(const char* path) {
+  FileIdentity id;
+  struct stat there {};
+  const bool standard_input = std::string_view(path) == "-";
+  if (standard_input ? ::fstat(STDIN_FILENO, &there) == 0 : ::stat(path, &there) == 0) {
+    id = {S_ISREG(there.st_mode), true, there.st_dev, there.st_ino, {}};
+    return id;
+  }
+  if (standard_input || errno != ENOENT) return id;
+  // Not there yet: its directory's real path and its name.
+  const std::string given = path;
+  const std::size_t slash = given.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
+  id.compared = true;
+  id.path = given;
+  if (char* real = ::realpath(dir.c_str(), nullptr); real != nullptr) {
+    id.path = std::string(real) + "/" + given.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::free(real);
+  }
+  return id;
+}
+
+bool same(const FileIdentity& a, const FileIdentity& b) {
+  if (!a.compared || !b.compared || a.exists != b.exists) return false;
+  return a.exists ? a.device == b.device && a.inode == b.inode : a.path == b.path;
+}
+
 }  // namespace
+
+std::string same_file(std::span<const NamedFile> inputs, std::span<const NamedFile> outputs) {
+  std::vector<FileIdentity> seen;
+  for (const NamedFile& in : inputs) seen.push_back(in.path != nullptr ? identity_of(in.path) : FileIdentity{});
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const NamedFile& out = outputs[i];
+    const FileIdentity id = out.path != nullptr ? identity_of(out.path) : FileIdentity{};
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      if (!same(id, seen[k])) continue;
+      const bool input = k < inputs.size();
+      const NamedFile& other = input ? inputs[k] : outputs[k - inputs.size()];
+      return std::string(out.option) + " " + quoted(out.path) + " is the file of " + other.option +
+             (input ? ": an output may not overwrite an input" : ": each output needs a file of its own");
+    }
+    seen.push_back(id);
+  }
+  return "";
+}
 
 OutputFile::~OutputFile() {
   if (!partial_.empty()) discard();

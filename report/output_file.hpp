@@ -7,10 +7,23 @@
 #ifndef REPORT_OUTPUT_FILE_HPP
 #define REPORT_OUTPUT_FILE_HPP
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace taper {
+
+// A file that the run reads or writes, by the option that names it.
+struct NamedFile {
+  const char* option;  // "--batch"
+  const char* path;    // nullptr when the option is not given; "-" for standard input
+};
+
+// Why the run must not start when an output is one of the inputs or
+// another output: the same regular file (links followed, hard links too),
+// or, for files not yet there, the same path; "" when every output has a
+// file of its own. Devices and pipes lose nothing and are not compared.
+std::string same_file(std::span<const NamedFile> inputs, std::span<const NamedFile> outputs);
 
 class OutputFile {
  public:

@@ -376,6 +376,14 @@ int run_taper_report(int argc, char** argv) {
     case Options::Mode::report:
       break;
   }
+  // Before anything is read or written: no output onto an input or onto
+  // another output.
+  const NamedFile inputs[] = {{"--batch", options.batch}, {"--session", options.session}};
+  const NamedFile outputs[] = {{"--output", options.output}, {"--svg", options.svg}, {"--summary", options.summary}};
+  if (const std::string clash = same_file(inputs, outputs); !clash.empty()) {
+    usage_error(clash);
+    return 2;
+  }
   if (options.session != nullptr && ::isatty(STDIN_FILENO) != 1) {
     usage_error("--session reads the readings at a terminal; for a file of them use --batch");
     return 2;

@@ -494,6 +494,52 @@ TEST_F(OutputFiles, AFailedRunLeavesTheEarlierFile) {
   }
 }
 
+// No output onto an input or onto another output, by any name of the file
+// (itself, a symbolic link, a hard link, or a path not yet there): a usage
+// error that names both options, before anything is read or written.
+TEST_F(OutputFiles, NoOutputOntoAnInputOrAnother) {
+  const std::string kRows = "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.6990,0.675,0.1590\n";
+  struct Case {
+    int line;
+    std::string args;  // X the file of rows, L a link to it, H a hard link, N a path not yet there
+    const char* error;
+  };
+  const Case kCases[] = {
+      {__LINE__, "--batch X -o X", "--output 'X' is the file of --batch: an output may not overwrite an input"},
+      {__LINE__, "--batch X --svg L", "--svg 'L' is the file of --batch: an output may not overwrite an input"},
+      {__LINE__, "--batch L --summary H", "--summary 'H' is the file of --batch: an output may not overwrite an input"},
+      {__LINE__, "--batch - -o H <X", "--output 'H' is the file of --batch: an output may not overwrite an input"},
+      {__LINE__, "--batch X -o N --svg ./N",
+       "--svg './N' is the file of --output: each output needs a file of its own"},
+      {__LINE__, "-o L --svg H " + kMorse2, "--svg 'H' is the file of --output: each output needs a file of its own"},
+      // A session's file is both its input and its output.
+      {__LINE__, "--session X --summary X",
+       "--summary 'X' is the file of --session: an output may not overwrite an input"},
+      {__LINE__, "--session N --summary N",
+       "--summary 'N' is the file of --session: an output may not overwrite an input"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string rows = dir_ + "/X";
+    std::ofstream(rows, std::ios::binary) << kRows;
+    ASSERT_EQ(::symlink("X", (dir_ + "/L").c_str()), 0);
+    ASSERT_EQ(::link(rows.c_str(), (dir_ + "/H").c_str()), 0);
+    const auto run =
+        run_program("/bin/sh", "", "-c \"cd '" + dir_ + "' && exec '" TAPER_REPORT_PATH "' " + c.args + "\"");
+    EXPECT_EQ(run.err, std::string("taper-report: ") + c.error + "\nTry 'taper-report --help' for more information.\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(contents(rows), kRows);
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"H", "L", "X"}));  // nothing written, nothing made
+    for (const char* name : {"X", "L", "H"}) ::unlink((dir_ + "/" + name).c_str());
+  }
+  // Files of their own.
+  std::ofstream(dir_ + "/X", std::ios::binary) << kRows;
+  const auto run =
+      run_program("/bin/sh", "", "-c \"cd '" + dir_ + "' && exec '" TAPER_REPORT_PATH "' --batch X -o Y --svg Z\"");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"X", "Y", "Z"}));
+}
+
 // Both files, or neither: a drawing that cannot be written keeps the
 // report's file too.
 TEST_F(OutputFiles, BothOrNeither) {
