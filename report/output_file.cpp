@@ -101,11 +101,30 @@ bool OutputFile::open(const char* path) {
   target_ = path;
   struct stat there {};
   if (::stat(path, &there) == 0) {
+    // This process's own standard output or error (/dev/stdout, or the
+    // file that `>> log` appends to): written into the stream as it stands,
+    // never replaced, which would lose what the stream held.
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+      struct stat open_there {};
+      if (::fstat(stream, &open_there) != 0 || open_there.st_dev != there.st_dev || open_there.st_ino != there.st_ino) {
+        continue;
+      }
+      fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+      stream_ = stream == STDOUT_FILENO ? stdout : stderr;
+      if (fd_ < 0) cannot("write", path);
+      return fd_ >= 0;
+    }
     if (!S_ISREG(there.st_mode)) {
       // A device or a pipe: written as it is.
       fd_ = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
       if (fd_ < 0) cannot("write", path);
       return fd_ >= 0;
+    }
+    // Refused where the user may not write the file, as the shell refuses
+    // it: the rename would replace it all the same.
+    if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) {
+      cannot("write", path);
+      return false;
     }
     existed_ = true;
     if (char* real = ::realpath(path, nullptr); real != nullptr) {  // the link stays, its file is replaced
@@ -137,6 +156,7 @@ bool OutputFile::open(const char* path) {
 }
 
 bool OutputFile::write(std::string_view text) {
+  if (stream_ != nullptr) std::fflush(stream_);  // what the run wrote into the stream goes first
   while (!text.empty()) {
     const ssize_t n = ::write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;

@@ -3,10 +3,14 @@
 // name of its own and renamed over it at the end, or removed on failure
 // and at Ctrl-C, so an earlier file is never lost or left half written.
 // A path that names no regular file but something else (a terminal, a
-// pipe, /dev/null) is written directly: there is nothing there to lose.
+// pipe, /dev/null) is written directly: there is nothing there to lose;
+// so is one that names this process's standard output or error, into the
+// stream as it stands. An existing file that the user may not write is
+// refused, as the shell refuses it.
 #ifndef REPORT_OUTPUT_FILE_HPP
 #define REPORT_OUTPUT_FILE_HPP
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,7 +61,8 @@ class OutputFile {
   std::string partial_;         // the new file beside it; empty when written directly
   bool existed_ = false;        // a file was there to keep
   int fd_ = -1;
-  int slot_ = -1;  // the interrupt's note of the partial file
+  std::FILE* stream_ = nullptr;  // standard output or error, where the file is one of them
+  int slot_ = -1;                // the interrupt's note of the partial file
 };
 
 }  // namespace taper

@@ -2,9 +2,13 @@
 // every reading measured or marked, traceable in every format, no file
 // ever lost, a status for each outcome.
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -589,9 +593,86 @@ TEST_F(OutputFiles, ASuccessfulRunReplacesTheFile) {
   run = run_program(TAPER_REPORT_PATH, "", "-o '" + dir_ + "/never.txt' 0.6 x 0.675 0.1588");
   EXPECT_EQ(run.err, "taper-report: 'x' is not a number\ntaper-report: '" + dir_ + "/never.txt' was not written\n");
   EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"chart.svg", "link.txt", "new.txt", "report.txt"}));
-  run = run_program(TAPER_REPORT_PATH, "", "-o /dev/null " + kMorse2);
+  // A pipe is written into, never replaced.
+  ASSERT_EQ(::mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+  run = run_program("/bin/sh", "",
+                    "-c \"cat '" + dir_ + "/pipe' >'" + dir_ + "/read' & '" TAPER_REPORT_PATH "' -o '" + dir_ +
+                        "/pipe' " + kMorse2 + "; status=$?; wait; exit $status\"");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contents(dir_ + "/read").starts_with("\nD1 small sphere       0.600 in\n"));
+  ASSERT_EQ(::lstat((dir_ + "/pipe").c_str(), &file), 0);
+  EXPECT_TRUE(S_ISFIFO(file.st_mode));
+}
+
+// A FILE that is this run's own standard output or error, as `>> log`
+// opens it, is written into that stream, after what it held: never renamed
+// over, which would lose the log.
+TEST_F(OutputFiles, TheRunsOwnStreamIsAppendedTo) {
+  struct Case {
+    int line;
+    const char* option;
+    const char* stream;  // the redirection that appends to the log
+    const char* starts;  // what the log holds after its earlier text
+  };
+  const Case kCases[] = {
+      {__LINE__, "-o /dev/stdout", ">>", "\nD1 small sphere       0.600 in\n"},
+      {__LINE__, "--svg /dev/stdout -f json", ">>", "{\"id\":\"1\","},  // the report first, then the drawing
+      {__LINE__, "--svg /dev/stderr", "2>>", "<?xml"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string log = earlier("log.txt");
+    const auto run =
+        run_program(TAPER_REPORT_PATH, "", std::string(c.option) + " " + kMorse2 + " " + c.stream + "'" + log + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string text = contents(log);
+    EXPECT_TRUE(text.starts_with(kEarlier + c.starts)) << text;
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"log.txt"});
+  }
+}
+
+// Runs `command` by /bin/sh as a user who may not write every file: as
+// nobody when the tests run as root. Its standard output is discarded.
+taper::testing::Outcome run_as_user(const std::string& command) {
+  const passwd* nobody = ::getuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : ::getuid();
+  const gid_t gid = nobody != nullptr ? nobody->pw_gid : ::getgid();
+  const std::string err = ::testing::TempDir() + "taper-user-" + std::to_string(::getpid()) + ".err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || ::dup2(out, STDERR_FILENO) < 0) ::_exit(125);
+    if (::getuid() == 0 &&
+        (nobody == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
+      ::_exit(125);
+    }
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  taper::testing::Outcome run{"", contents(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  std::remove(err.c_str());
+  return run;
+}
+
+// A file that the user may not write is refused, as the shell refuses it,
+// though its folder would let the run rename a new file over it.
+TEST_F(OutputFiles, AFileTheUserMayNotWrite) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);  // the user may make files beside it
+  if (run_as_user("test -x '" TAPER_REPORT_PATH "'").status != 0) {
+    GTEST_SKIP() << "an ordinary user (nobody, the tests running as root) cannot reach " TAPER_REPORT_PATH;
+  }
+  for (const std::string option : {"-o", "--svg", "--summary"}) {
+    SCOPED_TRACE(option);
+    const std::string path = earlier("read-only.txt", 0444);
+    const auto run = run_as_user("exec '" TAPER_REPORT_PATH "' " + option + " '" + path + "' " + kMorse2 + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.ends_with("taper-report: cannot write '" + path + "': Permission denied\n")) << run.err;
+    EXPECT_EQ(contents(path), kEarlier);
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"read-only.txt"});
+  }
 }
 
 // Ctrl-C at a prompt: status 130, the earlier files as they were, no
