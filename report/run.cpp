@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -354,6 +355,10 @@ int report(const Options& options) {
 }  // namespace
 
 int run_taper_report(int argc, char** argv) {
+  // A reader that leaves (`| head -1`) makes a write fail with EPIPE, a
+  // write error like any other: the run then removes its new files and
+  // says so, where the signal would end it with them left behind.
+  std::signal(SIGPIPE, SIG_IGN);
   const ParsedOptions parsed = parse_options(argc, argv);
   if (!parsed.error.empty()) {
     usage_error(parsed.error);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -629,6 +630,52 @@ TEST_F(OutputFiles, TheRunsOwnStreamIsAppendedTo) {
     const std::string text = contents(log);
     EXPECT_TRUE(text.starts_with(kEarlier + c.starts)) << text;
     EXPECT_EQ(names_in(dir_), std::vector<std::string>{"log.txt"});
+  }
+}
+
+// A reader that has left before the run writes: the closed pipe is a
+// write error like any other, the run's other files as they were and no
+// new file left beside them.
+TEST_F(OutputFiles, AClosedPipeIsAWriteError) {
+  const std::string rows = dir_ + "/rows.csv";
+  std::ofstream(rows, std::ios::binary) << "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.6990,0.675,0.1590\n";
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "a batch" : "one bore");
+    const std::string drawing = earlier("chart.svg"), summary = earlier("sum.json");
+    std::vector<std::string> args = {TAPER_REPORT_PATH, "--svg", drawing, "--summary", summary, "--standard", "MT2"};
+    if (batch) {
+      args.insert(args.end(), {"--batch", rows});
+    } else {
+      args.insert(args.end(), {"0.600", "1.6982", "0.675", "0.1588"});
+    }
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ::close(pipe[0]);  // the reader gone
+    const std::string err = dir_ + "/err";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      if (to < 0 || ::dup2(pipe[1], STDOUT_FILENO) < 0 || ::dup2(to, STDERR_FILENO) < 0) ::_exit(125);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(pipe[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string said = contents(err);
+    ::unlink(err.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(said.find("taper-report: write error: Broken pipe\n"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("taper-report: '" + drawing + "' was not changed\ntaper-report: '" + summary +
+                               "' was not changed\n"))
+        << said;
+    EXPECT_EQ(contents(drawing), kEarlier);
+    EXPECT_EQ(contents(summary), kEarlier);
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"chart.svg", "rows.csv", "sum.json"}));
   }
 }
 
