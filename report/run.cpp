@@ -20,6 +20,7 @@
 #include "report/methods/methods.hpp"
 #include "report/output_file.hpp"
 #include "report/progress.hpp"
+#include "report/spill.hpp"
 #include "report/writers/writer.hpp"
 #include "taper/dialogue.hpp"
 
@@ -100,6 +101,7 @@ class Pump {
         refuse(source_.refused_id(), why);
       }
       if (std::ferror(stdout)) break;  // finish says why
+      if (Spill::any_failed()) break;  // what is set aside for the end would be lost: end says why
     }
     progress_.clear();
     return end();
@@ -211,6 +213,7 @@ class Pump {
     for (Output& o : outputs_) o.writer->end(o.text, tally_);
     send();
     // The rest of each ending a piece at a time, so that none is held whole.
+    std::string said;  // the last failure said
     for (Output& o : outputs_) {
       if (o.file == nullptr) {
         while (o.writer->more(o.text)) send();
@@ -220,12 +223,13 @@ class Pump {
         if (!written) tally_.fail();
       }
       if (const std::string why = o.writer->failure(); !why.empty()) {
-        say(why);
+        if (why != said) say(why);
+        said = why;
         tally_.fail();
       }
     }
     if (!tally_.failure().empty()) {
-      say(tally_.failure());
+      if (tally_.failure() != said) say(tally_.failure());  // the same temporary directory, said once
       tally_.fail();
     }
     // A session's summary says as much at the terminal.

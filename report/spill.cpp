@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "report/escape.hpp"
+
 namespace taper {
 
 namespace {
 
 // A file open for reading and writing that has no name: O_TMPFILE where the
 // file system has it, else a named file unlinked as soon as it is made.
-std::FILE* unnamed_file() {
-  const char* dir = std::getenv("TMPDIR");
-  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+std::FILE* unnamed_file(const char* dir) {
   int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {
     std::string path = std::string(dir) + "/taper-report-XXXXXX";
@@ -37,11 +37,18 @@ Spill::~Spill() {
 
 void Spill::open() {
   tried_ = true;
-  file_ = unnamed_file();
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  file_ = unnamed_file(dir);
+  if (file_ == nullptr) {
+    failure_ = "cannot make a temporary file in " + quoted(dir) + ": " + std::strerror(errno);
+    any_failed_ = true;
+  }
 }
 
 void Spill::fail(const char* what) {
   if (failure_.empty()) failure_ = std::string("temporary file: ") + what + ": " + std::strerror(errno);
+  any_failed_ = true;
 }
 
 void Spill::append(std::string_view text) {
@@ -52,12 +59,9 @@ void Spill::append(std::string_view text) {
     return;
   }
   if (!tried_) open();
+  if (file_ == nullptr) return;
   size_ += text.size();
-  if (file_ == nullptr) {
-    memory_ += text;
-  } else if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    fail("write");
-  }
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail("write");
 }
 
 bool Spill::start_reading() {
@@ -76,18 +80,14 @@ void Spill::rewind() {
 bool Spill::read(std::string& out, std::size_t most) {
   if (!start_reading() || taken_ == size_) return false;
   const std::size_t size = std::min(most, size_ - taken_);
-  if (file_ == nullptr) {
-    out.append(memory_, taken_, size);
-  } else {
-    const std::size_t start = out.size();
-    out.resize(start + size);
-    errno = 0;
-    if (std::fread(out.data() + start, 1, size, file_) != size) {
-      out.resize(start);
-      if (errno == 0) errno = EIO;
-      fail("read");
-      return false;
-    }
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  errno = 0;
+  if (std::fread(out.data() + start, 1, size, file_) != size) {
+    out.resize(start);
+    if (errno == 0) errno = EIO;
+    fail("read");
+    return false;
   }
   taken_ += size;
   return true;
@@ -95,9 +95,7 @@ bool Spill::read(std::string& out, std::size_t most) {
 
 bool Spill::read(void* bytes, std::size_t size) {
   if (!start_reading() || size > size_ - taken_) return false;
-  if (file_ == nullptr) {
-    std::memcpy(bytes, memory_.data() + taken_, size);
-  } else if (errno = 0, std::fread(bytes, 1, size, file_) != size) {
+  if (errno = 0, std::fread(bytes, 1, size, file_) != size) {
     if (errno == 0) errno = EIO;
     fail("read");
     return false;

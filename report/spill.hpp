@@ -5,6 +5,7 @@
 #ifndef REPORT_SPILL_HPP
 #define REPORT_SPILL_HPP
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -21,8 +22,8 @@ class Spill {
 
   // Sets text aside, after what was set aside before. The file is made at
   // the first byte, in $TMPDIR (else /tmp), and unlinked at once, so that
-  // no run, ended however, leaves it behind; where none can be made the text
-  // stays in memory.
+  // no run, ended however, leaves it behind. Where none can be made nothing
+  // is kept, in memory neither, and failure() says why.
   void append(std::string_view text);
   void append(const void* bytes, std::size_t size) { append({static_cast<const char*>(bytes), size}); }
 
@@ -39,6 +40,10 @@ class Spill {
   // Why the text cannot be read back whole ("" while it can).
   const std::string& failure() const { return failure_; }
 
+  // Some spill of the run has failed, which ends the run: asked after each
+  // row, so that a batch stops at once rather than at its end.
+  static bool any_failed() { return any_failed_.load(std::memory_order_relaxed); }
+
   // What a writer writes out of a spill at a time.
   static constexpr std::size_t kPiece = 64 * 1024;
 
@@ -50,9 +55,9 @@ class Spill {
   std::FILE* file_ = nullptr;
   bool tried_ = false;    // a file was asked for
   bool reading_ = false;  // rewound: no more appends
-  std::string memory_;    // where no file could be made
   std::size_t size_ = 0, taken_ = 0;
   std::string failure_;
+  static inline std::atomic<bool> any_failed_{false};
 };
 
 }  // namespace taper

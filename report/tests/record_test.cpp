@@ -679,6 +679,44 @@ TEST_F(OutputFiles, AClosedPipeIsAWriteError) {
   }
 }
 
+// A record whose spill files cannot be made stops the run at once, with
+// where and why: nothing is held in memory in their place, and the earlier
+// record stays.
+TEST_F(OutputFiles, NoTemporaryFileStopsTheRun) {
+  std::string rows;
+  for (int i = 1; i <= 2000; ++i) {
+    rows += 'A';
+    rows += std::to_string(i);
+    rows += ",0.600,1.6982,0.675,0.1588\n";
+  }
+  const std::string batch = dir_ + "/rows.csv";
+  std::ofstream(batch, std::ios::binary) << rows;
+  struct Case {
+    int line;
+    std::string tmpdir;
+    const char* why;
+  };
+  const Case kCases[] = {
+      {__LINE__, dir_ + "/not-there", "No such file or directory"},
+      {__LINE__, batch, "Not a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string record = earlier("keep.html");
+    const auto run = run_program("/usr/bin/env", "",
+                                 "TMPDIR='" + c.tmpdir + "' '" TAPER_REPORT_PATH "' --batch '" + batch +
+                                     "' -f html --standard MT2 --tolerance 30 -o '" + record + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        run.err.starts_with("taper-report: cannot make a temporary file in '" + c.tmpdir + "': " + c.why + "\n"))
+        << run.err;
+    EXPECT_EQ(run.err.find("2000 rows read"), std::string::npos) << "stopped at once: " << run.err;
+    EXPECT_TRUE(run.err.ends_with("taper-report: '" + record + "' was not changed\n")) << run.err;
+    EXPECT_EQ(contents(record), kEarlier);
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"keep.html", "rows.csv"}));
+  }
+}
+
 // Runs `command` by /bin/sh as a user who may not write every file: as
 // nobody when the tests run as root. Its standard output is discarded.
 taper::testing::Outcome run_as_user(const std::string& command) {

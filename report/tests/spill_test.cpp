@@ -1,5 +1,5 @@
 // What a writer sets aside comes back whole and in order, from a file that
-// no one else sees, or from memory where no file can be made.
+// no one else sees; where none can be made, nothing is set aside.
 #include "report/spill.hpp"
 
 #include <dirent.h>
@@ -47,7 +47,7 @@ TEST(Spill, GivesBackEveryByteInOrder) {
     std::string dir;
     bool file;
   } kCases[] = {
-      {__LINE__, made, true}, {__LINE__, made + "/not-there", false},  // no file: the text stays in memory
+      {__LINE__, made, true},
   };
   std::string text;
   for (int i = 0; i < 5000; ++i)
@@ -78,6 +78,21 @@ TEST(Spill, GivesBackEveryByteInOrder) {
     EXPECT_NE(spill.failure(), "");
   }
   ::rmdir(made.c_str());
+}
+
+// Where no file can be made nothing is set aside, in memory neither: the
+// spill fails at once and says where, and why.
+TEST(Spill, NoFileNoSpill) {
+  const std::string dir = ::testing::TempDir() + "spill-not-there-" + std::to_string(::getpid());
+  const TemporaryDirectory tmp(dir);
+  Spill spill;
+  spill.append("a line of the record\n");
+  EXPECT_EQ(spill.failure(), "cannot make a temporary file in '" + dir + "': No such file or directory");
+  EXPECT_TRUE(spill.empty());
+  EXPECT_TRUE(Spill::any_failed());
+  std::string read;
+  EXPECT_FALSE(spill.read(read));
+  EXPECT_EQ(read, "");
 }
 
 }  // namespace
