@@ -58,18 +58,35 @@ Shape shape_of(std::size_t fields, const Layout& layout) {
   return fields >= 4 ? Shape{fields / 2, fields % 2 != 0} : Shape{0, false};
 }
 
-// A header names the fields: its reading fields are words, none of them
-// empty and none that starts as a number may (a digit, a sign, a point).
+// One of the names of the columns that a row holds: "id", or "d" or "h"
+// and a sphere's number from 1, in any letter case.
+bool is_column_name(std::string_view name) {
+  if (name.size() == 2 && (name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D')) return true;
+  if (name.size() < 2 || std::string_view("dDhH").find(name[0]) == std::string_view::npos || name[1] == '0') {
+    return false;
+  }
+  return name.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// A header names the columns of a row with taper-report's own names, every
+// field of it (blanks trimmed); any other first row is a row, so that a
+// first row of mistyped readings (O.600 for 0.600, n/a) is named, never
+// skipped.
 bool is_header(const CsvReader& record, const Layout& layout) {
-  const Shape shape = shape_of(record.size(), layout);
-  if (shape.spheres == 0) return false;
-  for (std::size_t i = shape.id ? 1 : 0; i < record.size(); ++i) {
-    const std::string_view field = trim_blanks(record.field(i));
-    if (field.empty()) return false;
-    const char c = field[0];
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') return false;
+  if (shape_of(record.size(), layout).spheres == 0) return false;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (!is_column_name(trim_blanks(record.field(i)))) return false;
   }
   return true;
+}
+
+// A refused first row that may be a header of other names: a field of it,
+// an id's place aside, is no number at all.
+bool may_be_header(const CsvReader& record) {
+  for (std::size_t i = record.size() > 1 ? 1 : 0; i < record.size(); ++i) {
+    if (parse_reading(record.field(i)).kind != ReadingKind::number) return true;
+  }
+  return false;
 }
 
 // The fields a row of --spheres' n spheres may hold: "3 fields (h1,h2,h3) or
@@ -154,7 +171,8 @@ class BatchSource final : public Source {
         criteria_(options.criteria),
         spheres_(layout_),
         reader_(fd, stdout, options.delimiter),
-        size_(regular_size(fd)) {}
+        size_(regular_size(fd)),
+        header_given_(options.header) {}
   ~BatchSource() override {
     if (own_) ::close(fd_);
   }
@@ -177,7 +195,7 @@ class BatchSource final : public Source {
       }
       const bool first = header_allowed_;
       header_allowed_ = false;
-      if (s == CsvReader::Status::record && first && is_header(reader_, layout_)) continue;
+      if (first && (header_given_ || (s == CsvReader::Status::record && is_header(reader_, layout_)))) continue;
       ++rows_;
       if (s != CsvReader::Status::record) {
         why = csv_failure(s);
@@ -213,6 +231,9 @@ class BatchSource final : public Source {
       std::string advice = other_dialect(reader_, dialect_, layout_, first);
       // A row misread by its delimiter has no id to tell.
       if (advice.empty() && has_id) refused_id_ = reader_.field(0);
+      if (advice.empty() && first && may_be_header(reader_)) {
+        why += "; if line " + std::to_string(reader_.line()) + " is a header, give --header";
+      }
       if (!advice.empty()) why = std::move(advice);
       return Step::refused;
     }
@@ -240,6 +261,7 @@ class BatchSource final : public Source {
   const std::uint64_t size_;
   std::string line_id_;          // the id of a row that has none: its line
   std::string_view refused_id_;  // the id of the row just refused
+  const bool header_given_;      // --header: the first row is one, whatever it holds
   bool header_allowed_ = true;   // the first row may be a header
   std::size_t rows_ = 0;         // records that are not the header, refused ones too
   bool emptiness_said_ = false;

@@ -386,6 +386,9 @@ constexpr OptionRow kOptions[] = {
      "                       default), ; or tab\n"},
     {"decimal-comma", kFlag, 0, keep<&Options::decimal_comma>,
      "      --decimal-comma  the batch's readings write 0,600 for 0.6\n"},
+    {"header", kFlag, 0, keep<&Options::header>,
+     "      --header         the batch's first row is a header of any names; without\n"
+     "                       it only one of taper-report's column names (id,d1,h1,...)\n"},
     {"session", kValue, 0, keep<&Options::session>,
      "      --session=FILE   measure bore after bore at the terminal: each bore's\n"
      "                       row is appended to the CSV file FILE as it is read\n"},
@@ -579,8 +582,9 @@ bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::st
     return false;
   }
   if (given.coverage != nullptr) {
-    const char* const kCoverage = "a coverage factor greater than 0";
-    if (!number_in("--coverage", given.coverage, 0, HUGE_VAL, kCoverage, c.coverage, error)) return false;
+    // Beyond 10 no coverage probability means more, and U would stand for none.
+    const char* const kCoverage = "a coverage factor greater than 0, at most 10";
+    if (!number_in("--coverage", given.coverage, 0, 10, kCoverage, c.coverage, error)) return false;
     if (!(c.coverage > 0)) {
       error = "invalid --coverage " + quoted(given.coverage) + " (" + kCoverage + ")";
       return false;
@@ -690,12 +694,15 @@ bool check_input(const Options& o, const Given& given, std::string& error) {
                         : given.format        ? "--format"
                         : o.output != nullptr ? "--output"
                         : o.svg != nullptr    ? "--svg"
+                        : o.header            ? "--header"
                                               : nullptr;
     if (other != nullptr) error = std::string("--session cannot go with ") + other;
   } else if (o.batch == nullptr && given.delimiter) {
     error = "--delimiter needs --batch";
   } else if (o.batch == nullptr && o.decimal_comma) {
     error = "--decimal-comma needs --batch";
+  } else if (o.batch == nullptr && o.header) {
+    error = "--header needs --batch";
   }
   return error.empty();
 }

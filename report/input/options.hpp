@@ -23,6 +23,7 @@ struct Options {
   const char* session = nullptr;  // the measuring session's file, appended to bore by bore
   char delimiter = ',';           // between a batch file's fields
   bool decimal_comma = false;     // a batch file's readings write 0,600 for 0.6
+  bool header = false;            // a batch file's first row is a header, whatever its names
   // The calibrated sphere diameters for the whole run, in the readings'
   // order, and their texts as given; empty when each reading holds its own.
   std::vector<double> spheres;

@@ -182,7 +182,7 @@ TEST(NumberOptions, JustPastTheEndIsRefused) {
       {__LINE__, {"--u-diameter=-1e-9"}, "invalid --u-diameter '-1e-9' (a standard uncertainty of 0 or more)"},
       {__LINE__, {"--r-depth=-1.000001"}, "invalid --r-depth '-1.000001' (a correlation from -1 to 1)"},
       {__LINE__, {"--r-diameter=1.000001"}, "invalid --r-diameter '1.000001' (a correlation from -1 to 1)"},
-      {__LINE__, {"--coverage=-0"}, "invalid --coverage '-0' (a coverage factor greater than 0)"},
+      {__LINE__, {"--coverage=-0"}, "invalid --coverage '-0' (a coverage factor greater than 0, at most 10)"},
       {__LINE__,
        {"--standard=Morse 2", "--tolerance=-5:-5.000001"},
        "invalid --tolerance '-5:-5.000001' (a number of seconds of arc 0 or more, or LOW:HIGH with LOW <= HIGH)"},

@@ -471,7 +471,7 @@ TEST_F(OutputFiles, AFailedRunLeavesTheEarlierFile) {
        "taper-report: no cone fits the readings (the sine of the half angle is 1 or more); no taper can be computed\n"},
       {__LINE__, "", "0.6\n", "taper-report: line 2: end of input before \"Depth to top of small sphere\"\n"},
       {__LINE__, "--batch -", "A,0.6,x,0.675,0.1588\nB,0,1,1,1\n",  // no row reported
-       "taper-report: (standard input):1: 'x' is not a number\n"
+       "taper-report: (standard input):1: 'x' is not a number; if line 1 is a header, give --header\n"
        "taper-report: (standard input):2: the diameter of a sphere must be greater than 0\n"
        "taper-report: 2 rows read, 0 reported, 2 refused\n"},
       {__LINE__, "--batch /nonexistent.csv", "",

@@ -55,7 +55,7 @@ TEST(BatchSource, RowsAndRefusalsByTheirLines) {
       // Only the first line may be a header; later, a line of words is refused.
       {__LINE__, "d1,h1,d2,h2\nd1,h1,d2,h2\n", {"refused 2: 'd1' is not a number"}},
       // A first line holding a number is a row, so a refused one is named.
-      {__LINE__, "A1,0.6,x,0.675,0.16\n", {"refused 1: 'x' is not a number"}},
+      {__LINE__, "A1,0.6,x,0.675,0.16\n", {"refused 1: 'x' is not a number; if line 1 is a header, give --header"}},
       {__LINE__,
        "0.6,1.7,0.675\nA,B,0.6,1.7,0.675,0.16\n",
        {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3",
@@ -119,42 +119,67 @@ TEST(BatchSource, ALastLineCutShort) {
   }
 }
 
-// A header is a first line whose reading fields are all words that no
-// number starts with; any other first line is a row, reported or named.
+// A header is a first line of taper-report's own column names, in any
+// letter case, or any first line with --header; any other first line is a
+// row, reported or named, with the hint where it may be a header.
 TEST(BatchSource, TheHeaderRule) {
   const std::string kRow = "A1,0.600,1.6982,0.675,0.1588\n";
+  const std::string kHint = "; if line 1 is a header, give --header";
   const struct {
     int line;
+    bool header;  // --header
     std::string text;
     std::vector<std::string> steps;
   } kCases[] = {
-      {__LINE__, "bore,D1,H1,D2,H2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},  // any words
-      {__LINE__, "d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
-      {__LINE__, kRow, {"row A1 1 0.6 1.6982 0.675 0.1588"}},  // a file of one row: its row
-      {__LINE__, "\xef\xbb\xbfid,d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
-      {__LINE__, "\xef\xbb\xbf" + kRow, {"row A1 1 0.6 1.6982 0.675 0.1588"}},  // no mark in the id
-      // Never a header: a field empty, or one that starts with a digit, a
-      // sign or a point.
-      {__LINE__, "id,d1,,d2,h2\n", {"refused 1: 'd1' is not a number"}},
-      {__LINE__, "id,d1,h1,d2,2h\n", {"refused 1: 'd1' is not a number"}},
-      {__LINE__, "id,d1,h1,-d2,h2\n", {"refused 1: 'd1' is not a number"}},
-      {__LINE__, "id,d1,h1,d2,+h2\n", {"refused 1: 'd1' is not a number"}},
-      {__LINE__, "id,.d1,h1,d2,h2\n", {"refused 1: '.d1' is not a number"}},
-      {__LINE__, "A1,x,1.6982,0.675,0.1588\n", {"refused 1: 'x' is not a number"}},
-      // The first row of a spreadsheet with decimal commas, once taken for a
-      // header, is a row named by its line.
+      {__LINE__, false, "id,d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, false, " ID, D1 ,h1,D2,H2\r\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},  // any case, blanks
+      {__LINE__, false, "d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
       {__LINE__,
+       false,
+       "id,d1,h1,d2,h2,d3,h3\nW,0.6,1.7,0.6375,0.93,0.675,0.16\n",
+       {"row W 2 0.6 1.7 0.675 0.16 of 3"}},
+      {__LINE__, false, kRow, {"row A1 1 0.6 1.6982 0.675 0.1588"}},  // a file of one row: its row
+      {__LINE__, false, "\xef\xbb\xbfid,d1,h1,d2,h2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, false, "\xef\xbb\xbf" + kRow, {"row A1 1 0.6 1.6982 0.675 0.1588"}},  // no mark in the id
+      // A first row of readings mistyped or missing is named, never skipped.
+      {__LINE__,
+       false,
+       "A1,n/a,n/a,n/a,n/a\n" + kRow,
+       {"refused 1: 'n/a' is not a number" + kHint, "row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, false, "A1,O.600,l.6982,0.675,0.1588\n", {"refused 1: 'O.600' is not a number" + kHint}},
+      {__LINE__, false, "A1,x,1.6982,0.675,0.1588\n", {"refused 1: 'x' is not a number" + kHint}},
+      // Other names are no header without --header.
+      {__LINE__,
+       false,
+       "bore,D1,H1,D2,H2\n" + kRow,
+       {"refused 1: 'D1' is not a number" + kHint, "row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, false, "id,d1,,d2,h2\n", {"refused 1: 'd1' is not a number" + kHint}},
+      {__LINE__, false, "id,d1,h1,d0,h2\n", {"refused 1: 'd1' is not a number" + kHint}},
+      {__LINE__,
+       false,
+       "id,d1,h1\n",
+       {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 3" + kHint}},
+      {__LINE__,
+       false,
+       "notes,x\n" + kRow,
+       {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 2" + kHint,
+        "row A1 2 0.6 1.6982 0.675 0.1588"}},
+      // No hint where no field is a word: a reading refused is a reading.
+      {__LINE__, false, "A1,0,1.6982,0.675,0.1588\n", {"refused 1: the diameter of a sphere must be greater than 0"}},
+      // The first row of a spreadsheet with decimal commas is named by its line.
+      {__LINE__,
+       false,
        "A1,\"0,600\",\"1,6982\",\"0,675\",\"0,1588\"\n",
        {"refused 1: readings have a decimal comma: use --decimal-comma"}},
-      // A first line of another count of fields is a row.
-      {__LINE__,
-       "notes,x\n" + kRow,
-       {"refused 1: expected 4 fields (d1,h1,d2,h2) or 5 (id,d1,h1,d2,h2), found 2",
-        "row A1 2 0.6 1.6982 0.675 0.1588"}},
+      // --header: the first row is the header, whatever it holds.
+      {__LINE__, true, "Bohrung,Ø klein,Tiefe 1,Ø groß,Tiefe 2\n" + kRow, {"row A1 2 0.6 1.6982 0.675 0.1588"}},
+      {__LINE__, true, "# exported\n" + kRow + kRow, {"row A1 3 0.6 1.6982 0.675 0.1588"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(steps(c.text), c.steps);
+    Options options;
+    options.header = c.header;
+    EXPECT_EQ(steps(c.text, options), c.steps);
   }
 }
 
@@ -175,8 +200,11 @@ TEST(BatchSource, WithCalibratedSpheresARowIsItsDepths) {
        "A1,0.6,1.6982,0.675,0.1588\n",
        {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 5"}},
       {__LINE__, "1.6982\n", {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 1"}},
-      {__LINE__, "A1,1.6982,x\n", {"refused 1: 'x' is not a number"}},
-      {__LINE__, "id,d1,h1,d2,h2\n", {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 5"}},
+      {__LINE__, "A1,1.6982,x\n", {"refused 1: 'x' is not a number; if line 1 is a header, give --header"}},
+      {__LINE__,
+       "id,d1,h1,d2,h2\n",
+       {"refused 1: expected 2 fields (h1,h2) or 3 (id,h1,h2) with --spheres, found 5; if line 1 is a header, give "
+        "--header"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -233,8 +261,16 @@ TEST(BatchSource, SpreadsheetDialects) {
        "A1,0.600,1.6982,0.675,0.1588\n",
        {"refused 1: readings have a decimal point: leave out --decimal-comma"}},
       // No advice where no other way reads the row.
-      {__LINE__, ';', true, "A1;0.600;1,6982;0,675;0,1588\n", {"refused 1: '0.600' is not a number"}},
-      {__LINE__, ',', false, "A1;0,600;1,6982;0,675\n", {"refused 1: 'A1;0' is not a number"}},
+      {__LINE__,
+       ';',
+       true,
+       "A1;0.600;1,6982;0,675;0,1588\n",
+       {"refused 1: '0.600' is not a number; if line 1 is a header, give --header"}},
+      {__LINE__,
+       ',',
+       false,
+       "A1;0,600;1,6982;0,675\n",
+       {"refused 1: 'A1;0' is not a number; if line 1 is a header, give --header"}},
       {__LINE__,
        ',',
        false,
