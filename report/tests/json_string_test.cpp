@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "report/escape.hpp"
+#include "report/writers/row_text.hpp"
 
 namespace taper {
 namespace {
@@ -38,6 +39,10 @@ TEST(JsonString, EscapedAsJsonRequires) {
     EXPECT_EQ(out, c.json);
     // A JSON parser that checks UTF-8 takes every one of them.
     EXPECT_TRUE(nlohmann::json::accept(out));
+    // A machine row's own writer, which copies a plain text at once, the same.
+    std::string row;
+    RowText(row).json_string(c.text);
+    EXPECT_EQ(row, c.json);
   }
 }
 
