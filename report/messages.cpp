@@ -43,7 +43,8 @@ void usage_error(std::string_view text) {
 
 void cannot(const char* verb, const char* path) {
   const std::string why = std::strerror(errno);
-  line(std::string("cannot ") + verb + " " + quoted(path) + ": " + why);
+  // The whole name, however long: the user must see which file it was.
+  line(std::string("cannot ") + verb + " '" + printable(path, std::string::npos) + "': " + why);
 }
 
 std::string dialect_advice(char given_delimiter, bool given_decimal_comma, char delimiter, bool decimal_comma) {

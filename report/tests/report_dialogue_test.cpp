@@ -432,6 +432,8 @@ TEST(TaperReportBatch, FileProblems) {
   const Case kCases[] = {
       {__LINE__, "--batch /nonexistent/bores.csv", "",
        "taper-report: cannot open '/nonexistent/bores.csv': No such file or directory\n"},
+      {__LINE__, "--batch /nonexistent/" + std::string(70, 'b') + ".csv", "",  // a file's name is never cut
+       "taper-report: cannot open '/nonexistent/" + std::string(70, 'b') + ".csv': No such file or directory\n"},
       {__LINE__, "--batch -", "x,1,2,3,4\n\"open,1,2,3,4\n",
        "taper-report: (standard input):1: warning: the large sphere lies deeper than the small one: a bore that "
        "widens going in; were the depths swapped?\n"
