@@ -116,6 +116,38 @@ TEST(Type1Study, ConventionsAndVerdict) {
   EXPECT_FALSE(type1_study(of({3, 3.001, 2.999}), {1, 0.2, 6}, 20).capable);
 }
 
+// At the edges of "capable": deviations of s = 1 (-1, 0, 1, or shifted by
+// a bias), T chosen for the index wanted. Cg = 0.2 T / 6 and Cgk =
+// (0.1 T - |bias|) / 3, so 1.33 is T = 39.9 without a bias; a bias takes
+// its size from Cgk whatever its sign.
+TEST(Type1Study, CapableFromBothIndicesAtOnePointThreeThree) {
+  struct Case {
+    int line;
+    std::vector<double> deviations;
+    double tolerance_width;
+    double cg, cgk;
+    bool capable;
+  };
+  const Case kCases[] = {
+      {__LINE__, {-1, 0, 1}, 39.9, 1.33, 1.33, true},  // both at 1.33 exactly
+      {__LINE__, {-1, 0, 1}, 39.8, 1.3266666666666667, 1.3266666666666667, false},
+      {__LINE__, {-1, 0, 1}, 50, 1.6666666666666667, 1.6666666666666667, true},           // below 1.67: capable
+      {__LINE__, {-0.5, 0.5, 1.5}, 50, 1.6666666666666667, 1.5, true},                    // bias +0.5"
+      {__LINE__, {-1.5, -0.5, 0.5}, 50, 1.6666666666666667, 1.5, true},                   // bias -0.5": the same
+      {__LINE__, {-1.5, -0.5, 0.5}, 40, 1.3333333333333333, 1.1666666666666667, false},   // Cgk alone too low
+      {__LINE__, {0.5, 1.5, 2.5}, 50, 1.6666666666666667, 1.1666666666666667, false},     // bias +1.5"
+      {__LINE__, {-2.5, -1.5, -0.5}, 50, 1.6666666666666667, 1.1666666666666667, false},  // bias -1.5"
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Type1Result r = type1_study(of(c.deviations), {2.8614, 0.2, 6}, c.tolerance_width);
+    EXPECT_DOUBLE_EQ(r.s, 1);
+    EXPECT_NEAR(r.cg, c.cg, 1e-14);
+    EXPECT_NEAR(r.cgk, c.cgk, 1e-14);
+    EXPECT_EQ(r.capable, c.capable);
+  }
+}
+
 TEST(Type1Study, TooFewOrAlikeReadingsAreNotCapable) {
   for (const std::vector<double>& readings : std::vector<std::vector<double>>{{}, {0.1}, {0.2, 0.2, 0.2}}) {
     SCOPED_TRACE(readings.size());

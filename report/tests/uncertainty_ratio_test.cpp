@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "report/figures/appraisal.hpp"
+#include "report/writers/capability_wording.hpp"
 
 namespace taper {
 namespace {
@@ -61,6 +63,36 @@ TEST(DecisionRatio, NothingToReachAtFourToOneOrWithoutUncertainty) {
   EXPECT_TRUE(std::isnan(d.u_depth));
   EXPECT_TRUE(std::isnan(test_uncertainty_ratio(-1, 1, 0)));  // U = 0 decides anything: no ratio
   EXPECT_EQ(test_uncertainty_ratio(-3, 5, 2), 2);
+}
+
+// Exactly 4:1 reaches it: nothing is left to reach, and the words say so;
+// just below it they ask for what would. -20 to +20 with U = 5" is 4:1.
+TEST(DecisionRatio, ExactlyFourToOneIsReached) {
+  const Propagation today{0.0001, 0.00005, 2.765e-4, 2.329e-1, 2};
+  const Criteria criteria = default_criteria(kInch);
+  const Context context{kInch, criteria};
+  struct Case {
+    int line;
+    double U;
+    const char* ratio_line;
+    bool asks;  // what would reach 4:1
+  };
+  const Case kCases[] = {
+      {__LINE__, 5, "4.00 = (HIGH - LOW) / 2U, the test uncertainty ratio: 4:1 or better", false},
+      {__LINE__, 5.000001, "4.00 = (HIGH - LOW) / 2U, the test uncertainty ratio: below 4:1", true},
+      {__LINE__, 4.999999, "4.00 = (HIGH - LOW) / 2U, the test uncertainty ratio: 4:1 or better", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const DecisionRatio d = decision_ratio(-20, 20, c.U, today);
+    EXPECT_EQ(std::isnan(d.U_wanted), !c.asks);
+    const std::vector<FigureLine> lines = decision_lines(d, context, kPlainText);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].label, "Uncertainty ratio");
+    EXPECT_EQ(lines[0].shown, c.ratio_line);
+    EXPECT_EQ(lines.size(), c.asks ? 3u : 1u);
+  }
+  EXPECT_EQ(decision_ratio(-20, 20, 5, today).tur, 4);
 }
 
 }  // namespace
