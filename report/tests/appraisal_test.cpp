@@ -35,6 +35,26 @@ TEST(Appraise, TheMorseSocketsBudget) {
   EXPECT_TRUE(std::isnan(a.gauge_line_depth));  // no standard given
 }
 
+// A standard exactly U from the bore matches within the uncertainty; one a
+// hair further does not. The Morse 2 socket's second nearest, Jarno, moved
+// to lie exactly U away, then one step beyond it.
+TEST(Appraise, AStandardExactlyUAwayMatchesWithinIt) {
+  const Measurement m = measure(kMorse2);
+  Report report = describe(kMorse2, m, kInch);
+  const Criteria criteria = default_criteria(kInch);
+  const double U = appraise(m, report, kInch, criteria).U_included_angle;
+  double& difference = report.nearest[1].included_angle_difference;
+  difference = U / kArcSecondsPerDegree;
+  while (difference * kArcSecondsPerDegree < U) difference = std::nextafter(difference, 1.0);
+  while (difference * kArcSecondsPerDegree > U) difference = std::nextafter(difference, 0.0);
+  ASSERT_EQ(difference * kArcSecondsPerDegree, U);
+  EXPECT_TRUE(appraise(m, report, kInch, criteria).within_uncertainty[1]);
+  difference = -difference;  // as far on the other side
+  EXPECT_TRUE(appraise(m, report, kInch, criteria).within_uncertainty[1]);
+  difference = std::nextafter(difference, -1.0);
+  EXPECT_FALSE(appraise(m, report, kInch, criteria).within_uncertainty[1]);
+}
+
 // The defaults' bore: c_depth u_depth is half c_diameter u_diameter
 // (2 sin / (1 + s) = 1/4, times the ratio of the uncertainties, 2), so the
 // depths carry 1/5 of u^2 for any correlation that they share with the

@@ -83,6 +83,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "invalid --tolerance 'AT13' (an AT grade AT1 to AT12, with + or - for one side only)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT0|--cone-length=3",
        "invalid --tolerance 'AT0' (an AT grade AT1 to AT12, with + or - for one side only)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=AT07|--cone-length=3",  // no leading zero: not AT7
+       "invalid --tolerance 'AT07' (an AT grade AT1 to AT12, with + or - for one side only)"},
+      {__LINE__, "--standard=Morse 2|--tolerance=at012+|--cone-length=3",
+       "invalid --tolerance 'at012+' (an AT grade AT1 to AT12, with + or - for one side only)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT7+-|--cone-length=3",
        "invalid --tolerance 'AT7+-' (an AT grade AT1 to AT12, with + or - for one side only)"},
       {__LINE__, "--standard=Morse 2|--tolerance=AT7",

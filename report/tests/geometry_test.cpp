@@ -78,5 +78,51 @@ TEST(Describe, NoConeNoReport) {
   }
 }
 
+// The small sphere's depth, found by bisection between `low` and `high`,
+// at which `gap` of the bore's description is exactly 0; where no depth
+// gives exactly 0 the large sphere's depth is moved by one step and the
+// search begun again. False when none is found.
+template <class Gap>
+bool depth_at_exactly(SphereReadings& in, double low, double high, Gap gap) {
+  const auto at = [&](double depth) {
+    SphereReadings r = in;
+    r.small_depth = depth;
+    return gap(describe(r, measure(r), kInch));
+  };
+  for (int tries = 0; tries < 1000; ++tries, in.large_depth = std::nextafter(in.large_depth, 1.0)) {
+    double lo = low, hi = high;
+    const bool below = at(lo) < 0;
+    if (below == (at(hi) < 0)) return false;
+    while (std::nextafter(lo, hi) != hi) {
+      const double mid = lo + (hi - lo) / 2;
+      const double g = at(mid);
+      if (g == 0) {
+        in.small_depth = mid;
+        return true;
+      }
+      ((g < 0) == below ? lo : hi) = mid;
+    }
+  }
+  return false;
+}
+
+// A bore exactly 0.5 deg from its nearest standard is a near match; a hair
+// beyond, it is not. 0.6459 deg lies 0.5 deg below the narrowest taper,
+// metric taper pins (1:50), and far from any other.
+TEST(Describe, NearMatchUpToExactlyHalfADegree) {
+  SphereReadings in{0.600, 6.85, 0.675, 0.1588};
+  ASSERT_TRUE(depth_at_exactly(
+      in, 6.7, 7.0, [](const Report& r) { return std::fabs(r.nearest[0].included_angle_difference) - kNearDegrees; }));
+  const Report tie = describe(in, measure(in), kInch);
+  EXPECT_EQ(tie.nearest[0].standard->name, std::string("Taper pin, metric (1:50)"));
+  EXPECT_EQ(tie.nearest[0].included_angle_difference, -0.5);
+  EXPECT_TRUE(tie.near_match);
+  // Deeper: the bore narrows less, a hair further from the pin's angle.
+  in.small_depth += 1e-9;
+  const Report beyond = describe(in, measure(in), kInch);
+  EXPECT_LT(beyond.nearest[0].included_angle_difference, -0.5);
+  EXPECT_FALSE(beyond.near_match);
+}
+
 }  // namespace
 }  // namespace taper

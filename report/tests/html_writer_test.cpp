@@ -167,10 +167,26 @@ TEST(HtmlRecord, TheSameBytesForTheSameDate) {
   const auto first = run_program(TAPER_REPORT_PATH, "", "--date 2026-12-22T08:00:00Z " + args);
   const auto again = run_program(TAPER_REPORT_PATH, "", "--date 2026-12-22T08:00:00Z " + args);
   EXPECT_EQ(first.out, again.out);
-  const auto fixed = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=86400 " TAPER_REPORT_PATH " " + args);
-  EXPECT_EQ(find(fixed.out, "//h:time/@datetime").front(), "1970-01-02T00:00:00Z");
-  const auto bad = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=soon " TAPER_REPORT_PATH " " + args);
-  EXPECT_EQ(bad.status, 2);
+  const struct {
+    const char* epoch;
+    const char* date;  // nullptr: refused
+  } kEpochs[] = {{"0", "1970-01-01T00:00:00Z"},
+                 {"86400", "1970-01-02T00:00:00Z"},
+                 {"-1", nullptr},
+                 {"soon", nullptr},
+                 {"''", nullptr}};
+  for (const auto& e : kEpochs) {
+    SCOPED_TRACE(e.epoch);
+    const auto run =
+        run_program("/usr/bin/env", "", std::string("SOURCE_DATE_EPOCH=") + e.epoch + " " TAPER_REPORT_PATH " " + args);
+    if (e.date != nullptr) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(find(run.out, "//h:time/@datetime"), std::vector<std::string>{e.date});
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_TRUE(run.err.starts_with("taper-report: invalid SOURCE_DATE_EPOCH ")) << run.err;
+    }
+  }
   // Only the record has a date of the run: other reports do not need it.
   const auto text = run_program("/usr/bin/env", "", "SOURCE_DATE_EPOCH=soon " TAPER_REPORT_PATH " " + kMorse2);
   EXPECT_EQ(text.status, 0) << text.err;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "report/figures/appraisal.hpp"
 #include "report/writers/wording.hpp"
@@ -46,6 +47,59 @@ TEST(GaugeLine, OnWhicheverSideOfTheFaceTheBoreReachesTheGaugeDiameter) {
     const auto run = run_program(TAPER_REPORT_PATH, "", c.args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.out.find(c.gauge_line), std::string::npos) << run.out;
+  }
+}
+
+// Lines that follow from one option or one kind of bore, in the text and
+// in the record: each text that must stand, and each that must not.
+TEST(ReportLines, WhatEachOptionAndBoreChanges) {
+  struct Case {
+    int line;
+    std::string args;
+    std::vector<std::string> present, absent;
+  };
+  const std::string morse2 = " 0.600 1.6982 0.675 0.1588";
+  const Case kCases[] = {
+      // k = 3 widens the half angle's U as it does the included angle's.
+      {__LINE__,
+       "--coverage 3" + morse2,
+       {"  Half angle          1.4307 deg \u00b1 15.0\" (k = 3); u = 5.00\"",
+        "  Included angle      2.8615 deg \u00b1 30.0\" (k = 3)\n"},
+       {}},
+      // In millimetres a standard is 1:x on diameter: 12 / 0.59941, 12 / 1.2.
+      {__LINE__,
+       "--unit mm --standard 'Morse 2' -- 32 76 40 -8",
+       {"\nStandard              Morse 2: 2.8614 deg included, 1:20.020 on diameter\n"},
+       {}},
+      {__LINE__,
+       "--unit mm --standard HSK -- 32 76 40 -8",
+       {"\nStandard              HSK (1:10): 5.7248 deg included, 1:10.000 on diameter\n"},
+       {}},
+      // A parallel bore is nowhere as wide as Morse 2's gauge: no gauge line,
+      // and no 1:x.
+      {__LINE__,
+       "--standard 'Morse 2' 0.6 2 0.6 1",
+       {"\nTaper on diameter     0 per unit of length: a parallel bore\n"},
+       {"Gauge line", "inf", "= 1:"}},
+      {__LINE__,
+       "-f html --date 2026-12-22 --standard 'Morse 2' 0.6 2 0.6 1",
+       {">Taper on diameter</th>"},
+       {"Gauge line", "inf", "Taper as 1:x"}},
+      // Equal spheres with the first one higher: a ratio of -0, shown as 0.
+      {__LINE__, "--standard 'Morse 2' 0.75 1 0.75 2", {"Taper half angle = 0.0000 deg = 0.0000 in/in\n"}, {"-0.0"}},
+      {__LINE__,
+       "-f html --date 2026-12-22 --standard 'Morse 2' 0.75 1 0.75 2",
+       {">Ratio (sine of the half angle)</th><td class=\"number\"><data value=\"-0\">0.000000</data>"},
+       {">-0.0"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, "", c.args);
+    EXPECT_EQ(run.err, "");
+    for (const std::string& text : c.present)
+      EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
 }
 

@@ -203,6 +203,10 @@ TEST(SimilarStandards, TheNearestOneOrTwo) {
       {__LINE__, "Morse", {}},
       {__LINE__, "xyz", {}},  // near none
       {__LINE__, "Whitworth 3", {}},
+      // At most a third of the letters: two of "morse2"'s six, not three.
+      {__LINE__, "Moxxe 2", {"Morse 2"}},
+      {__LINE__, "Mxxxe 2", {}},
+      {__LINE__, "Mxx2", {}},  // two edits from MT2, one more than a third of four letters
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
