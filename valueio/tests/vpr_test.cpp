@@ -89,6 +89,39 @@ TEST(FormatDisplay, RefusesFormatsThatDoNotFitTheValue) {
   }
 }
 
+// The room at its edges: a width or a precision of 511 and a specification
+// of 255 characters are taken whole, one more of either is refused.
+TEST(FormatDisplay, TakesTheWidestFieldAndTheLongestSpecificationWhole) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string expected;
+  };
+  // 511 digits "00...01", grouped: "0", then 170 groups of three.
+  std::string grouped = "0";
+  for (int i = 0; i < 170; ++i) grouped += i < 169 ? ",000" : ",001";
+  const std::string spaces(254, ' ');
+  const Case kCases[] = {
+      {__LINE__, display(std::int16_t{1}, "%511d"), std::string(510, ' ').append("1")},
+      {__LINE__, display(std::int16_t{1}, "%512d"), "(refused)"},
+      {__LINE__, display(std::int16_t{1}, "%.511d"), grouped},  // the commas have their own room
+      {__LINE__, display(std::int16_t{1}, "%.512d"), "(refused)"},
+      {__LINE__, display('x', "%511c"), std::string(510, ' ').append("x")},
+      {__LINE__, display(1.0, "%.509lf"), std::string("1.").append(509, '0')},  // 511 characters: the most
+      {__LINE__, display(1.0, "%.510lf"), "(refused)"},
+      {__LINE__, display(std::int16_t{1}, std::string("d").append(spaces).c_str()),
+       std::string("1").append(spaces)},  // 255 characters
+      {__LINE__, display(std::int16_t{1}, std::string("d ").append(spaces).c_str()), "(refused)"},
+      {__LINE__, display(std::int16_t{1}, std::string("%d").append(spaces, 1).c_str()),
+       std::string("1").append(spaces, 1)},
+      {__LINE__, display(std::int16_t{1}, std::string("%d").append(spaces).c_str()), "(refused)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
 TEST(Vpr, WritesTheNamePrefixAndCountsTheRest) {
   const double value = 1234.5;
   int count = 0;
