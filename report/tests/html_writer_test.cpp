@@ -25,6 +25,7 @@
 #include "report/input/csv_reader.hpp"
 #include "report/tests/batches.hpp"
 #include "report/tests/files.hpp"
+#include "report/tests/sanitizers.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace {
@@ -562,7 +563,7 @@ const std::vector<std::string> kRecordOfAll = {"--batch",     "-",  "-f",       
 // The record of a batch takes the memory of one bore, however long the
 // batch: its lines, blocks and chart wait in temporary files.
 TEST(HtmlRecord, MemoryDoesNotGrowWithTheBatch) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAPER_TESTS_ADDRESS_SANITIZER)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
 #endif
   // On one core: the rows figured ahead on more take the memory of the

@@ -18,6 +18,7 @@
 
 #include "fuzz/streams.hpp"
 #include "report/run.hpp"
+#include "report/tests/sanitizers.hpp"
 
 namespace {
 
@@ -216,7 +217,7 @@ std::string rows_file(int n) {
 // Eight times the rows take no more memory than the jobs hold, 32 MB and
 // 8 MB a job at most, against rows' worth of hundreds of megabytes.
 TEST(Jobs, MemoryBoundedByTheJobsNotTheRows) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TAPER_TESTS_ADDRESS_SANITIZER) || defined(TAPER_TESTS_THREAD_SANITIZER)
   GTEST_SKIP() << "the sanitizers keep memory of their own";
 #endif
   const std::string small = rows_file(40000), large = rows_file(320000);
