@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Makes the inspection records with taper-report and prints them with
-# headless Chromium into DIR (docs/ by default): the Morse 2 socket's record
+# headless Chromium into DIR (a new temporary folder, named at the end, by
+# default; "docs" refreshes the copies kept here): the Morse 2 socket's record
 # as HTML, as PDF on US Letter and on A4 (record.pdf, record-a4.pdf) and as
 # a picture of its printed page (record.png); the record of twenty sockets
 # measured three times each (sockets.csv) as HTML and as PDF on both papers
 # (batch-record.pdf, batch-record-a4.pdf). The record leaves the paper to
 # the printer, so each paper is asked for here. Exits 77 when Chromium or
-# pdftoppm is not installed or Chromium cannot start.
+# pdftoppm is not installed or Chromium cannot start (as an ordinary user
+# where its sandbox is refused, say), with the reason.
 #   docs/records.sh TAPER_REPORT [DIR]
 set -uo pipefail
 case $1 in */*) report=$(realpath "$1") ;; *) report=$1 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
-dir=${2:-$here}
+dir=${2:-}
+if [ -z "$dir" ]; then
+  dir=$(mktemp -d)
+  echo "records written to $dir"
+fi
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ]; then
   echo "SKIP: no chromium on PATH (Debian: apt-get install chromium)"
@@ -30,6 +36,14 @@ print() {  # NAME ARGUMENTS...: one Chromium run, its log kept apart
   shift
   timeout 120 "$browser" "${flags[@]}" --user-data-dir="$scratch/profile-$name" "$@" >"$scratch/$name.log" 2>&1
 }
+# A browser that cannot start here prints no page at all, whatever its
+# status says.
+print probe --dump-dom 'data:text/html,<p>started</p>'
+if ! grep -q '<p>started</p>' "$scratch/probe.log"; then
+  echo "SKIP: chromium cannot start here:"
+  tail -n 5 "$scratch/probe.log"
+  exit 77
+fi
 # PAGE PAPER PDF: the page printed on that paper.
 print_on() {
   sed "s|@page {|@page { size: $2;|" "$1" >"$scratch/$2-$(basename "$1")"

@@ -3,7 +3,9 @@
 # Chromium as it prints on A4 and on US Letter (text_boxes.js), stays inside
 # the box that holds it and prints at 8 points or more. The cases hold the
 # longest names: every standard's section in both units, long ids, every
-# header field. Exits 77 (skipped) where Chromium is missing.
+# header field. Exits 77 (skipped) where Chromium is missing or cannot
+# start (as an ordinary user where its sandbox is refused, say), with the
+# reason.
 #   text_boxes_test.sh TAPER_REPORT SOURCE_DIR
 set -uo pipefail
 report=$1
@@ -15,6 +17,14 @@ trap 'rm -rf "$dir"' EXIT
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
        --disable-component-update --disable-sync --user-data-dir="$dir/profile")
 [ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
+# A browser that cannot start here lays out no page at all, whatever its
+# status says.
+if ! timeout 120 "$browser" "${flags[@]}" --dump-dom 'data:text/html,<p>started</p>' >"$dir/probe.log" 2>&1 ||
+  ! grep -q '<p>started</p>' "$dir/probe.log"; then
+  echo "SKIP: chromium cannot start here:"
+  tail -n 5 "$dir/probe.log"
+  exit 77
+fi
 failed=0
 
 # NAME WIDTH: the page NAME.html laid out WIDTH CSS pixels wide (180 mm is
