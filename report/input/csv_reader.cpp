@@ -81,13 +81,13 @@ bool CsvReader::take_plain_line() {
 }
 
 CsvReader::Status CsvReader::read_fields(int c) {
-  enum { field_start, plain, quoted, after_quote } state = field_start;
+  enum { field_start, plain, in_quotes, after_quote } state = field_start;
   for (;; c = get()) {
     if (text_.size() > kMaxRecord) {
       if (c != EOF && !at_line_end(c)) skip_line();
       return Status::too_long;
     }
-    if (state == quoted) {
+    if (state == in_quotes) {
       if (c == EOF) return failure_ != 0 ? Status::read_error : Status::unclosed_quote;
       if (c == '"') {
         if (peek() != '"') {
@@ -110,7 +110,7 @@ CsvReader::Status CsvReader::read_fields(int c) {
       starts_.push_back(text_.size());
       state = field_start;
     } else if (state == field_start && c == '"') {
-      state = quoted;
+      state = in_quotes;
       any_quoted_ = true;
     } else if (state == after_quote) {
       if (c != ' ' && c != '\t') {

@@ -72,7 +72,7 @@ TEST(Appraise, CorrelatedPairsCancel) {
       {__LINE__, -1, -1, std::sqrt(2), 0.2},
       {__LINE__, 1, 0, std::sqrt(0.8), 0},  // the depths' common error cancels
       {__LINE__, 0, 1, std::sqrt(0.2), 1},
-      {__LINE__, 1, 1, 0, NAN},  // nothing is left: no budget
+      {__LINE__, 1, 1, 0, std::nan("")},  // nothing is left: no budget
   };
   const SphereReadings defaults{0.5, 2, 0.75, 1};
   const double u0 = appraisal_of(defaults, default_criteria(kInch)).u_half_angle;

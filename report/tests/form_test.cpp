@@ -79,7 +79,7 @@ TEST(Form, TwoSpheresAreTheTwoSphereFormula) {
 double normal_equations_sine(const std::vector<Sphere>& spheres) {
   long double n = 0, sr = 0, srr = 0, sc = 0, src = 0;
   for (const Sphere& s : spheres) {
-    const long double r = s.d / 2.0L, c = s.h + r;
+    const long double r = static_cast<long double>(s.d) / 2, c = static_cast<long double>(s.h) + r;
     n += 1;
     sr += r;
     srr += r * r;

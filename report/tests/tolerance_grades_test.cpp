@@ -36,8 +36,9 @@ TEST(ToleranceGrades, Bands) {
     int band;
   };
   const Case kCases[] = {
-      {__LINE__, 5.999, -1}, {__LINE__, 6, 0},   {__LINE__, 16, 1},       {__LINE__, 16.001, 2}, {__LINE__, 400, 8},
-      {__LINE__, 400.5, 9},  {__LINE__, 630, 9}, {__LINE__, 630.001, -1}, {__LINE__, NAN, -1},
+      {__LINE__, 5.999, -1}, {__LINE__, 6, 0},        {__LINE__, 16, 1},
+      {__LINE__, 16.001, 2}, {__LINE__, 400, 8},      {__LINE__, 400.5, 9},
+      {__LINE__, 630, 9},    {__LINE__, 630.001, -1}, {__LINE__, std::nan(""), -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
