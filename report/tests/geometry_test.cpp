@@ -107,17 +107,18 @@ bool depth_at_exactly(SphereReadings& in, double low, double high, Gap gap) {
 }
 
 // A bore exactly 0.5 deg from its nearest standard is a near match; a hair
-// beyond, it is not. 0.6459 deg lies 0.5 deg below the narrowest taper,
-// metric taper pins (1:50), and far from any other.
+// beyond, it is not. 29.5 deg lies 0.5 deg below ISO 1119's 30 deg cone,
+// and far from any other.
 TEST(Describe, NearMatchUpToExactlyHalfADegree) {
-  SphereReadings in{0.600, 6.85, 0.675, 0.1588};
-  ASSERT_TRUE(depth_at_exactly(
-      in, 6.7, 7.0, [](const Report& r) { return std::fabs(r.nearest[0].included_angle_difference) - kNearDegrees; }));
+  SphereReadings in{0.600, 0.3436, 0.675, 0.1588};
+  ASSERT_TRUE(depth_at_exactly(in, 0.3430, 0.3440, [](const Report& r) {
+    return std::fabs(r.nearest[0].included_angle_difference) - kNearDegrees;
+  }));
   const Report tie = describe(in, measure(in), kInch);
-  EXPECT_EQ(tie.nearest[0].standard->name, std::string("Taper pin, metric (1:50)"));
+  EXPECT_EQ(tie.nearest[0].standard->name, std::string("ISO 1119 30 deg"));
   EXPECT_EQ(tie.nearest[0].included_angle_difference, -0.5);
   EXPECT_TRUE(tie.near_match);
-  // Deeper: the bore narrows less, a hair further from the pin's angle.
+  // Deeper: the bore narrows less, a hair further from the cone's angle.
   in.small_depth += 1e-9;
   const Report beyond = describe(in, measure(in), kInch);
   EXPECT_LT(beyond.nearest[0].included_angle_difference, -0.5);

@@ -86,7 +86,10 @@ TEST(ReportLines, WhatEachOptionAndBoreChanges) {
        {">Taper on diameter</th>"},
        {"Gauge line", "inf", "Taper as 1:x"}},
       // Equal spheres with the first one higher: a ratio of -0, shown as 0.
-      {__LINE__, "--standard 'Morse 2' 0.75 1 0.75 2", {"Taper half angle = 0.0000 deg = 0.0000 in/in\n"}, {"-0.0"}},
+      {__LINE__,
+       "--standard 'Morse 2' 0.75 1 0.75 2",
+       {"Taper half angle = 0.0000 deg = 0.0000 in/in\n"},
+       {"-0.0000 deg", "-0.0000 in/in"}},
       {__LINE__,
        "-f html --date 2026-12-22 --standard 'Morse 2' 0.75 1 0.75 2",
        {">Ratio (sine of the half angle)</th><td class=\"number\"><data value=\"-0\">0.000000</data>"},
