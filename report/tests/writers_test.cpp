@@ -216,10 +216,10 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_EQ(reader.field(15), "false");
   EXPECT_EQ(reader.field(18), "ISO 1119 1:500");  // the slightest cone is nearest a parallel bore
-  EXPECT_EQ(reader.field(20), "");   // no size is a parallel bore
-  EXPECT_EQ(reader.field(22), "");   // nor a warning
-  EXPECT_EQ(reader.field(55), "");   // no pair of spheres named
-  EXPECT_EQ(reader.field(57), "2");  // two spheres, which measure no form
+  EXPECT_EQ(reader.field(20), "");                // no size is a parallel bore
+  EXPECT_EQ(reader.field(22), "");                // nor a warning
+  EXPECT_EQ(reader.field(55), "");                // no pair of spheres named
+  EXPECT_EQ(reader.field(57), "2");               // two spheres, which measure no form
   EXPECT_EQ(reader.field(61), "");
   EXPECT_EQ(reader.field(62), "false");  // a bore's row, not a group's
   EXPECT_EQ(reader.field(63), "1");
