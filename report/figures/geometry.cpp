@@ -30,7 +30,7 @@ void find_nearest(double magnitude, Report& report) {
   }
   for (int i = 0; i < kNearestCount; ++i) {
     const StandardTaper* s = nearest[i];  // never null: the table holds more than kNearestCount tapers
-    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): as above
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference,clang-analyzer-core.NonNullParamChecker): as above
     const double angle = included_angle_of(*s);
     report.nearest[i] = {s, angle, magnitude - s->per_foot, report.included_angle - angle};
   }
