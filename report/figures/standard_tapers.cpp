@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <iterator>
+#include <system_error>
 
 #include "report/figures/units.hpp"
 
@@ -208,6 +211,47 @@ std::vector<const StandardTaper*> similar_standards(std::string_view name) {
   }
   if (nearest.size() > 2) nearest.clear();  // too many to choose from: the list will tell
   return nearest;
+}
+
+namespace {
+
+// A positive number that is the whole of `text`, or NaN.
+double whole_number(std::string_view text) {
+  double x = std::nan("");
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
+  return error == std::errc{} && end == text.data() + text.size() && x > 0 && std::isfinite(x) ? x : std::nan("");
+}
+
+}  // namespace
+
+const StandardTaper* nominal_taper(std::string_view text) {
+  std::string key;  // blanks aside, in lower case, its decimal points kept
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view k = key;
+  double per_foot = std::nan("");
+  std::string name;
+  if (k.starts_with("1:")) {
+    const double x = whole_number(k.substr(2));
+    per_foot = 12 / x;
+    name = "1:" + std::string(k.substr(2));
+  } else if (const std::size_t deg = k.find("deg"); deg != std::string_view::npos && deg > 0) {
+    const std::string_view after = k.substr(deg + 3);
+    const bool half = after == "/2";
+    double angle = whole_number(k.substr(0, deg));
+    if (!half && !after.empty()) angle = std::nan("");
+    if (half) angle *= 2;
+    if (angle < 180) per_foot = 24 * std::tan(angle / 2 / kDegreesPerRadian);
+    name = std::string(k.substr(0, deg)) + (half ? " deg half angle" : " deg");
+  }
+  if (!(per_foot > 0) || !std::isfinite(per_foot)) return nullptr;
+  // Each cone and its name kept for the run; a deque never moves them.
+  static std::deque<std::string> names;
+  static std::deque<StandardTaper> cones;
+  names.push_back(std::move(name));
+  cones.push_back({names.back().c_str(), per_foot, 0, false});
+  return &cones.back();
 }
 
 double included_angle_of(double per_foot) { return 2 * std::atan(per_foot / 24) * kDegreesPerRadian; }

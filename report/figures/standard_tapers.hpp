@@ -33,6 +33,12 @@ std::string match_key(std::string_view name);
 // writes them ("mt-2", "MT 2" and "Morse2" are Morse 2), or nullptr.
 const StandardTaper* find_standard(std::string_view name);
 
+// A cone that a drawing names by its taper rather than a standard's name:
+// "1:15" (1:x on diameter), "7deg" (the included angle) or "3.5deg/2" (the
+// half angle), blanks and letter case aside; nullptr for any other text.
+// It has no gauge diameter; the cone made lives as long as the program.
+const StandardTaper* nominal_taper(std::string_view text);
+
 // For a name that is no standard's: the one or two standards whose names
 // or aliases are nearest to it, by edits of single letters. None when it is
 // far from every name, or equally near to more than two.

@@ -429,7 +429,8 @@ constexpr OptionRow kOptions[] = {
      "Holding the bore to a standard:\n"
      "      --standard=NAME  compare with this standard taper, by its name or an\n"
      "                       alias (MT2, SK40, 1:20), in any letter case; spaces,\n"
-     "                       hyphens and dots do not count\n"},
+     "                       hyphens and dots do not count; or any cone by its taper:\n"
+     "                       1:X on diameter, Ndeg included or Ndeg/2 (half angle)\n"},
     {"list-standards", kFlag, 0, keep<&Given::list_standards>,
      "      --list-standards show the standard tapers and their aliases (in text,\n"
      "                       csv or json, as --format says) and exit\n"},
@@ -592,6 +593,7 @@ bool resolve_criteria(const Given& given, const Unit& unit, Criteria& c, std::st
   }
   if (given.standard != nullptr) {
     c.standard = find_standard(given.standard);
+    if (c.standard == nullptr) c.standard = nominal_taper(given.standard);  // a cone by its taper: 1:15, 7deg
     if (c.standard == nullptr) {
       error = unknown_standard(given.standard);
       return false;

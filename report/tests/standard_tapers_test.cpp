@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,45 @@ TEST(StandardTapers, PublishedValuesAndDerivedAngles) {
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(included_angle_of(*s), d.included_deg, 1e-12 * d.included_deg);
     EXPECT_EQ(included_angle_of(*s), included_angle_of(s->per_foot));  // the table's angle, worked out once
+  }
+}
+
+// A cone that the table lacks, named by its taper as a drawing writes it:
+// 1:x on diameter (12/x per foot), an included angle, or a half angle.
+TEST(NominalTaper, ByItsRatioOrItsAngle) {
+  const double seven = 24 * std::tan(3.5 * std::numbers::pi / 180);  // per foot of 7 deg included
+  const struct {
+    int line;
+    const char* written;
+    const char* name;
+    double per_foot;  // NaN: no cone
+  } kCases[] = {
+      {__LINE__, "1:17", "1:17", 12.0 / 17},
+      {__LINE__, " 1 : 24.5 ", "1:24.5", 12 / 24.5},
+      {__LINE__, "7deg", "7 deg", seven},
+      {__LINE__, "7 DEG", "7 deg", seven},
+      {__LINE__, "3.5deg/2", "3.5 deg half angle", seven},
+      {__LINE__, "1:0", nullptr, std::nan("")},
+      {__LINE__, "1:-5", nullptr, std::nan("")},
+      {__LINE__, "1:2x", nullptr, std::nan("")},
+      {__LINE__, "deg", nullptr, std::nan("")},
+      {__LINE__, "xdeg", nullptr, std::nan("")},
+      {__LINE__, "7deg/3", nullptr, std::nan("")},
+      {__LINE__, "180deg", nullptr, std::nan("")},
+      {__LINE__, "90deg/2", nullptr, std::nan("")},
+      {__LINE__, "Morse 2", nullptr, std::nan("")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const StandardTaper* cone = nominal_taper(c.written);
+    if (c.name == nullptr) {
+      EXPECT_EQ(cone, nullptr);
+      continue;
+    }
+    ASSERT_NE(cone, nullptr);
+    EXPECT_STREQ(cone->name, c.name);
+    EXPECT_NEAR(cone->per_foot, c.per_foot, 1e-15 * c.per_foot);
+    EXPECT_EQ(cone->gauge_diameter, 0);  // no size: no gauge line
   }
 }
 
