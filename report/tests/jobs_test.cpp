@@ -238,7 +238,7 @@ TEST(Jobs, MemoryBoundedByTheJobsNotTheRows) {
 // can repeat: the run keeps no note of them, and a million take the memory
 // of a thousand, on one job and on four.
 TEST(Jobs, RowsWithoutIdsKeepNoNote) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TAPER_TESTS_ADDRESS_SANITIZER) || defined(TAPER_TESTS_THREAD_SANITIZER)
   GTEST_SKIP() << "the sanitizers keep memory of their own";
 #endif
   const auto file_of = [](int n) {
