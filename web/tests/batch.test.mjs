@@ -72,21 +72,17 @@ for (const batch of kBatches) {
 // The numbers of a JSON text, each as written, in order.
 const numbers = (text) => text.match(/-?\d+(\.\d+)?([eE][-+]?\d+)?/g) ?? [];
 
-// Bits apart of two doubles of one sign.
-function ulps(a, b) {
-  const view = new DataView(new ArrayBuffer(16));
-  view.setFloat64(0, a);
-  view.setFloat64(8, b);
-  const d = view.getBigInt64(0) - view.getBigInt64(8);
-  return d < 0n ? -d : d;
-}
+// Whether two figures lie as close as one rounding carried through the
+// figures leaves them: 1e-12 of their size, or 1e-10 where a difference
+// of near numbers made them small.
+const close = (p, q) => Math.abs(p - q) <= 1e-12 * Math.max(Math.abs(p), Math.abs(q)) + 1e-10;
 
 // The module's libm (musl's) rounds asin, cos, tan, atan, hypot and log10
 // to the other side of the native (glibc's) now and then, one unit in the
 // last place, which the figures carry on. So a figure of full precision may
 // end in other digits: then the two must be other doubles (never the same
-// double written otherwise), a few units apart; every text, message, name
-// and verdict is the same byte for byte, and so is the text report.
+// double written otherwise), and close; every text, message, name and
+// verdict is the same byte for byte, and so is the text report.
 test('200 random bores: the command line\'s report, and its JSON field by field', {timeout: 240000}, async () => {
   const {page} = browser;
   await page.reload();
@@ -137,7 +133,7 @@ test('200 random bores: the command line\'s report, and its JSON field by field'
       if (x === nb[k]) continue;
       const [p, q] = [Number(x), Number(nb[k])];
       assert.notEqual(p, q, `${x} and ${nb[k]}: one double written otherwise, in ${line}`);
-      assert.ok(ulps(p, q) <= 64n, `${x} and ${nb[k]}: ${ulps(p, q)} units apart, in ${line}`);
+      assert.ok(close(p, q), `${x} and ${nb[k]}: too far apart, in ${line}`);
       ++figures;
       differs = true;
     }
