@@ -23,7 +23,7 @@ void BoreValues::add(std::string_view id, double value) {
 bool BoreValues::next_beyond(double lcl, double ucl, std::string& id) const {
   for (BoreValue v; spill_.read(&v, sizeof v);) {
     id.clear();
-    if (v.id_size > 0 && !spill_.read(id, v.id_size)) return false;
+    if (v.id_size > 0 && !spill_.read(id, static_cast<std::size_t>(v.id_size))) return false;
     if (v.value > ucl || v.value < lcl) return true;
   }
   return false;
