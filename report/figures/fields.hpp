@@ -66,11 +66,15 @@ struct ReportedSphere {
 template <typename Function>
 void for_each_sphere(const Bore& bore, Function&& take) {
   if (bore.spheres.empty()) {
+    // As typed, each with its own contact depth: the report's are by size.
     const SphereReadings& in = bore.row.readings;
     const Report& r = bore.report;
     const double none = std::nan("");
-    take(ReportedSphere{in.small_diameter, in.small_depth, r.contact_depth_small, none, none});
-    take(ReportedSphere{in.large_diameter, in.large_depth, r.contact_depth_large, none, none});
+    const bool large_first = in.large_diameter < in.small_diameter;
+    take(ReportedSphere{in.small_diameter, in.small_depth, large_first ? r.contact_depth_large : r.contact_depth_small,
+                        none, none});
+    take(ReportedSphere{in.large_diameter, in.large_depth, large_first ? r.contact_depth_small : r.contact_depth_large,
+                        none, none});
     return;
   }
   for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
@@ -128,9 +132,12 @@ void for_each_figure_field(const Bore& bore, const Context& context, Visitor&& w
   write.number("half_angle_deg", m.half_angle);
   write.number("included_angle_deg", m.included_angle);
   write.number("ratio", m.ratio);
-  write.number("taper_per_unit", r.per_unit);
-  r.per_unit == 0 ? write.none("one_in") : write.number("one_in", r.one_in);  // parallel
-  unit.inch ? write.number("taper_per_foot", r.per_foot) : write.none("taper_per_foot");
+  // The taper's figures carry the half angle's sign, as the angles do: a
+  // bore that widens going in has a negative taper.
+  const double sign = r.widens ? -1 : 1;
+  write.number("taper_per_unit", sign * r.per_unit);
+  r.per_unit == 0 ? write.none("one_in") : write.number("one_in", sign * r.one_in);  // parallel
+  unit.inch ? write.number("taper_per_foot", sign * r.per_foot) : write.none("taper_per_foot");
   write.number("face_diameter", r.face_diameter);
   write.number("contact_depth_small", r.contact_depth_small);
   write.number("contact_depth_large", r.contact_depth_large);

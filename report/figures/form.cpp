@@ -104,11 +104,19 @@ std::pair<std::size_t, std::size_t> smallest_and_largest(std::span<const Sphere>
   return {small, large};
 }
 
+std::vector<std::size_t> order_by_size(std::span<const Sphere> spheres) {
+  std::vector<std::size_t> order(spheres.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return spheres[a].d < spheres[b].d; });
+  return order;
+}
+
 ConeFit fit_cone(std::span<const Sphere> spheres) {
   ConeFit fit{0, 0, 0, nullptr};
   const Means m = means_of(spheres);
   if (!(m.srr > 0)) {
-    fit.failure = "the spheres' diameters must differ";
+    fit.failure = kSameDiameters;
     return fit;
   }
   double src = 0;

@@ -7,8 +7,13 @@
 #include <cstddef>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace taper {
+
+// Why spheres of one diameter measure no angle: they are one place along
+// the wall.
+inline constexpr char kSameDiameters[] = "the spheres' diameters must differ";
 
 // One sphere: its diameter and the depth to its top.
 struct Sphere {
@@ -18,6 +23,10 @@ struct Sphere {
 
 // The first sphere of the smallest diameter and the first of the largest.
 std::pair<std::size_t, std::size_t> smallest_and_largest(std::span<const Sphere> spheres);
+
+// The spheres' places in the order given, smallest diameter first; those
+// of one diameter keep their order.
+std::vector<std::size_t> order_by_size(std::span<const Sphere> spheres);
 
 // The centre depths c = h + d/2 fitted as c = A + B r against the radii;
 // the sine of the half angle is -1/B (for two spheres, exactly the

@@ -39,7 +39,7 @@ void find_nearest(double magnitude, Report& report) {
 
 }  // namespace
 
-Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit) {
+Report describe(const SphereReadings& typed, const Measurement& m, const Unit& unit) {
   Report report{};
   if (m.failure != nullptr) {
     report.failure = m.failure;
@@ -49,6 +49,9 @@ Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit
     report.failure = "no cone fits the readings (the sine of the half angle is 1 or more)";
     return report;
   }
+  // The ratio is the same in either order of the spheres; the rest is
+  // figured by size.
+  const SphereReadings in = by_size(typed);
   report.widens = m.ratio < 0;
   const double half = std::asin(std::fabs(m.ratio));
   const double tangent = std::tan(half);

@@ -60,7 +60,15 @@ struct Report {
   const char* failure;                  // why there is no report, or nullptr
 };
 
-// Describes a measurement with a finite result in readings of `unit`. A
+// Two spheres' readings with the smaller sphere first, whichever was typed
+// first: "small" and "large" name spheres by their diameters.
+inline SphereReadings by_size(const SphereReadings& typed) {
+  if (!(typed.large_diameter < typed.small_diameter)) return typed;
+  return {typed.large_diameter, typed.large_depth, typed.small_diameter, typed.small_depth};
+}
+
+// Describes a measurement with a finite result in readings of `unit`, its
+// spheres by size whichever order they were typed in. A
 // ratio of magnitude 1 or more fits no cone, and a sphere that touches the
 // cone above the face rests on the mouth's edge: both are failures here.
 Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit);

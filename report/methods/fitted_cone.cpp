@@ -131,7 +131,7 @@ void text_figures(std::string& out, const Bore& bore, const Context& context) {
   append_format(out, "\nForm of the wall      %zu spheres, against the cone fitted through their centres\n",
                 bore.spheres.size());
   out += "  sphere  diameter    depth       contact depth    residual   wall deviation\n";
-  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
+  for (const std::size_t k : order_by_size(bore.spheres)) {  // by size, each numbered as given
     const SphereForm& f = bore.sphere_forms[k];
     append_format(out, "  %-7zu %-11s %-11s %13.4f %+11.6f %+16.7f\n", k + 1,
                   printable(bore.sphere_texts[2 * k], 11).c_str(), printable(bore.sphere_texts[2 * k + 1], 11).c_str(),
@@ -187,7 +187,7 @@ void record_blocks(std::string& out, const Bore& bore, const Context& context) {
          "is wider than the cone.</p>\n"
          "<table>\n<thead><tr><th>Sphere</th><th>Diameter</th><th>Depth</th><th>Contact depth</th><th>Residual</th>"
          "<th>Wall deviation</th></tr></thead>\n<tbody>\n";
-  for (std::size_t k = 0; k < bore.spheres.size(); ++k) {
+  for (const std::size_t k : order_by_size(bore.spheres)) {  // by size, each numbered as given
     const SphereForm& f = bore.sphere_forms[k];
     out += row(std::to_string(k + 1), figure(bore.spheres[k].d, bore.sphere_texts[2 * k]) +
                                           figure(bore.spheres[k].h, bore.sphere_texts[2 * k + 1]) +

@@ -16,6 +16,12 @@ bool takes(const Row& row) { return row.spheres.size() < 3; }
 
 void figure(Bore& bore, const Context& context) {
   const SphereReadings& in = bore.row.readings;
+  // Two spheres of one diameter are one place along the wall, whatever their
+  // depths: they measure no angle.
+  if (in.small_diameter == in.large_diameter) {
+    bore.report.failure = kSameDiameters;
+    return;
+  }
   bore.measurement = measure(in);
   bore.report = describe(in, bore.measurement, context.unit);
   if (bore.report.failure == nullptr) {
@@ -25,11 +31,19 @@ void figure(Bore& bore, const Context& context) {
 
 void warn(Bore&, const Context&) {}
 
-// The row's four readings in kReadingNames' order, with their labels.
-constexpr const char* kTextLabels[4] = {"D1 small sphere", "H1 depth to its top", "D2 large sphere",
-                                        "H2 depth to its top"};
-constexpr const char* kRecordLabels[4] = {"D1, small sphere", "H1, depth to its top", "D2, large sphere",
-                                          "H2, depth to its top"};
+// The row's four readings in kReadingNames' order, as typed, with their
+// labels: "small" and "large" name the spheres by size, so a pair typed
+// large first reads "D1 large sphere".
+constexpr const char* kTextLabels[2][4] = {
+    {"D1 small sphere", "H1 depth to its top", "D2 large sphere", "H2 depth to its top"},
+    {"D1 large sphere", "H1 depth to its top", "D2 small sphere", "H2 depth to its top"}};
+constexpr const char* kRecordLabels[2][4] = {
+    {"D1, small sphere", "H1, depth to its top", "D2, large sphere", "H2, depth to its top"},
+    {"D1, large sphere", "H1, depth to its top", "D2, small sphere", "H2, depth to its top"}};
+
+// Which set of labels the row's readings take: 1 when the large sphere was
+// typed first.
+std::size_t labels_of(const SphereReadings& in) { return in.large_diameter < in.small_diameter ? 1 : 0; }
 
 double reading(const SphereReadings& in, std::size_t i) {
   const double values[4] = {in.small_diameter, in.small_depth, in.large_diameter, in.large_depth};
@@ -40,7 +54,7 @@ void text_readings(std::string& out, const Bore& bore, const Context& context) {
   const Row& row = bore.row;
   out += '\n';
   for (std::size_t i = 0; i < 4; ++i)
-    append_reading(out, kTextLabels[i], row.texts[i], context.unit, row.was_defaulted(i));
+    append_reading(out, kTextLabels[labels_of(row.readings)][i], row.texts[i], context.unit, row.was_defaulted(i));
 }
 
 void text_figures(std::string& out, const Bore& bore, const Context& context) {
@@ -54,8 +68,8 @@ void record_readings(std::string& out, const Bore& bore, const Context& context)
   const Row& row = bore.row;
   out += html::readings_table_head();
   for (std::size_t i = 0; i < 4; ++i) {
-    out += html::reading_row(kRecordLabels[i], reading(row.readings, i), std::string(row.texts[i]),
-                             row.was_defaulted(i), i % 2 == 0, context);
+    out += html::reading_row(kRecordLabels[labels_of(row.readings)][i], reading(row.readings, i),
+                             std::string(row.texts[i]), row.was_defaulted(i), i % 2 == 0, context);
   }
   out += html::kReadingsTableEnd;
 }

@@ -138,7 +138,6 @@ TEST(Identify, NoSizeFits) {
       {__LINE__, socket(per_foot_of_angle(16.5943 - 0.6), 1.75), kInch},
       {__LINE__, socket(0.600, 0.1), kInch},              // below Metric 4's 0.157 and Jarno 2's 0.25
       {__LINE__, socket(0.9251, 0.7), kInch},             // Jacobs 1: none of its sizes has a gauge diameter
-      {__LINE__, {0.5, 2, 0.5, 1}, kInch},                // parallel
       {__LINE__, {0.600, 0.1588, 0.675, 1.6982}, kInch},  // widens: the Morse 2 socket's depths swapped
   };
   for (const Case& c : kCases) {

@@ -69,7 +69,9 @@ TEST(TaperReportIdentifies, TheBoreInEveryFormat) {
        "Metric 80"},
       {__LINE__, "--unit mm" + kSize40, "\nIdentified as 7:24 size 40: gauge diameter 44.4500 mm at depth 0.0000 mm\n",
        "7:24 size 40"},
-      {__LINE__, " -- 0.5 2 0.5 1", "\nNo standard size fits: the bore's diameter at depth 0 is 0.5000 in\n", nullptr},
+      // 6.03 deg, where no size lies; 2 (0.25 / cos + 2.25 tan) = 0.73786 in
+      // at depth 0 (Python).
+      {__LINE__, " -- 0.5 2 0.6 1", "\nNo standard size fits: the bore's diameter at depth 0 is 0.7379 in\n", nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

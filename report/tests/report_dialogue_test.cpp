@@ -112,8 +112,13 @@ TEST(TaperReport, NoConeNoReport) {
       {__LINE__, "0.5\n1.5\n2.5\n0\n",
        "taper-report: no cone fits the readings (the sine of the half angle is 1 or more); no taper can be "
        "computed\n"},
-      {__LINE__, "0.5\n2\n0.5\n2\n",
+      {__LINE__, "0.5\n2.125\n0.75\n2\n",
        "taper-report: the two sphere centres lie at the same depth; no taper can be computed\n"},
+      // Two spheres of one diameter are one place along the wall, as three
+      // are: no parallel bore, whatever the depths.
+      {__LINE__, "0.5\n2\n0.5\n1\n", "taper-report: the spheres' diameters must differ; no taper can be computed\n"},
+      {__LINE__, "0.5\n2\n0.5\n2\n", "taper-report: the spheres' diameters must differ; no taper can be computed\n"},
+      {__LINE__, "0.75\n1\n0.75\n2\n", "taper-report: the spheres' diameters must differ; no taper can be computed\n"},
       // The large sphere's contact circle lies 0.1053 above the face.
       {__LINE__, "0.5\n2\n0.75\n-0.5\n",
        "taper-report: the large sphere rests on the mouth of the bore, not on its wall; no taper can be computed\n"},
@@ -566,12 +571,6 @@ TEST(TaperReport, HandWorkedReports) {
     std::vector<std::string> present, absent;
   };
   const Case kCases[] = {
-      // Equal spheres: a parallel bore, no taper to compare the diameters with.
-      {__LINE__,
-       "0.5 2 0.5 1",
-       {"Taper on diameter     0 per unit of length: a parallel bore\n",
-        "  one depth                0.00 seconds of arc\n"},
-       {"widens", "1:inf", "inf", "times better"}},
       // The README's bore that widens: s = -1/9, tan = 1/sqrt(80), L = 1.125;
       // tan / L = 0.0993808 and (1 + s) / (2 L cos) = 0.397523 per inch, times
       // 0.0001 in 206264.806" per radian: 2.05" and 8.20", four times as much.

@@ -75,25 +75,8 @@ TEST(ReportLines, WhatEachOptionAndBoreChanges) {
        "--unit mm --standard HSK -- 32 76 40 -8",
        {"\nStandard              HSK (1:10): 5.7248 deg included, 1:10.000 on diameter\n"},
        {}},
-      // A parallel bore is nowhere as wide as Morse 2's gauge: no gauge line,
-      // and no 1:x.
-      {__LINE__,
-       "--standard 'Morse 2' 0.6 2 0.6 1",
-       {"\nTaper on diameter     0 per unit of length: a parallel bore\n"},
-       {"Gauge line", "inf", "= 1:"}},
-      {__LINE__,
-       "-f html --date 2026-12-22 --standard 'Morse 2' 0.6 2 0.6 1",
-       {">Taper on diameter</th>"},
-       {"Gauge line", "inf", "Taper as 1:x"}},
-      // Equal spheres with the first one higher: a ratio of -0, shown as 0.
-      {__LINE__,
-       "--standard 'Morse 2' 0.75 1 0.75 2",
-       {"Taper half angle = 0.0000 deg = 0.0000 in/in\n"},
-       {"-0.0000 deg", "-0.0000 in/in"}},
-      {__LINE__,
-       "-f html --date 2026-12-22 --standard 'Morse 2' 0.75 1 0.75 2",
-       {">Ratio (sine of the half angle)</th><td class=\"number\"><data value=\"-0\">0.000000</data>"},
-       {">-0.0"}},
+      // Two spheres of one diameter, which made a parallel bore or a ratio of
+      // -0, are refused (TaperReport.NoConeNoReport).
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

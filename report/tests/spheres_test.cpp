@@ -95,6 +95,24 @@ TEST(Spheres, InAnyOrder) {
   EXPECT_EQ(shuffled["d1"].get<double>(), 0.6);
   EXPECT_EQ(shuffled["h1"].get<double>(), 1.69822);
   EXPECT_EQ(shuffled["d2"].get<double>(), 0.675);
+  // The form's tables list the spheres by size, each under its number as
+  // given: the record's rows in the text's order.
+  const std::string shuffled_readings = " 0.6375 0.9297 0.675 0.16278 0.600 1.69822";
+  const std::string text = run_program(TAPER_REPORT_PATH, "", shuffled_readings).out;
+  EXPECT_NE(text.find("  sphere  diameter    depth       contact depth    residual   wall deviation\n"
+                      "  3       0.600       1.69822            2.0057   +0.000267       +0.0000067\n"
+                      "  1       0.6375      0.9297             1.2564   -0.000533       -0.0000134\n"
+                      "  2       0.675       0.16278            0.5087   +0.000267       +0.0000067\n"),
+            std::string::npos)
+      << text;
+  const std::string html = run_program(TAPER_REPORT_PATH, "", "-f html --date 2026-12-22" + shuffled_readings).out;
+  const std::size_t form = html.find("<h3>Form of the wall</h3>");
+  ASSERT_NE(form, std::string::npos);
+  const std::size_t rows[] = {html.find("<th scope=\"row\">3</th>", form), html.find("<th scope=\"row\">1</th>", form),
+                              html.find("<th scope=\"row\">2</th>", form)};
+  EXPECT_NE(rows[0], std::string::npos);
+  EXPECT_LT(rows[0], rows[1]);
+  EXPECT_LT(rows[1], rows[2]);
 }
 
 // With calibrated spheres and a fine depth gauge the wear shows; a socket
@@ -130,6 +148,7 @@ TEST(Spheres, RefusedReadings) {
     std::string err;
   } kCases[] = {
       {__LINE__, "0.6 1 0.6 2 0.6 3", 1, "the spheres' diameters must differ; no taper can be computed\n"},
+      {__LINE__, "0.6 1 0.6 2", 1, "the spheres' diameters must differ; no taper can be computed\n"},  // as two
       {__LINE__, "--spheres=0.6,0.6,0.6 1 2 3", 2,
        "invalid --spheres '0.6,0.6,0.6' (the spheres' diameters must differ)\n" + try_help},
       // The count of spheres is known before the readings, and so is the
@@ -155,10 +174,8 @@ TEST(Spheres, RefusedReadings) {
     EXPECT_EQ(run.err, program + c.err);
     EXPECT_EQ(run.out, "");
   }
-  // -0.5 is the least that three spheres allow, and two equal spheres are
-  // still a parallel bore.
+  // -0.5 is the least that three spheres allow.
   EXPECT_EQ(one_bore(kWorn + " --r-depth=-0.5")["form"]["n"], 3);
-  EXPECT_EQ(one_bore("0.6 1 0.6 2")["taper_per_unit"].get<double>(), 0);
   // In a batch each row has its own count: only those it does not fit are
   // refused.
   const auto batch = run_program(

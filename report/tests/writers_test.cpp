@@ -116,12 +116,11 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
 }
 
 TEST(JsonRow, FiguresThatABoreHasNot) {
-  std::string line = Feed(Format::json, kInches).bore(bore_of("p", {0.5, 2, 0.5, 1})).end();  // parallel
-  nlohmann::json j = nlohmann::json::parse(line);
-  EXPECT_TRUE(j["one_in"].is_null());
-  EXPECT_EQ(j["taper_per_unit"].get<double>(), 0);
-  line = Feed(Format::json, kMillimetres).bore(bore_of("m", {12.7, 50.8, 19.05, 25.4}, kMillimetres)).end();
-  j = nlohmann::json::parse(line);
+  // Two spheres of one diameter measure no parallel bore: they are refused.
+  EXPECT_STREQ(bore_of("p", {0.5, 2, 0.5, 1}).report.failure, kSameDiameters);
+  const std::string line =
+      Feed(Format::json, kMillimetres).bore(bore_of("m", {12.7, 50.8, 19.05, 25.4}, kMillimetres)).end();
+  const nlohmann::json j = nlohmann::json::parse(line);
   EXPECT_TRUE(j["taper_per_foot"].is_null());
   EXPECT_EQ(j["unit"], "mm");
 }
@@ -193,8 +192,9 @@ TEST(Writers, ARowAfterOthersAsAlone) {
 }
 
 TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
-  // An empty id still takes its column; the nearest name holds a comma.
-  const std::string out = Feed(Format::csv, kMillimetres).bore(bore_of("", {0.5, 2, 0.5, 1}, kMillimetres)).end();
+  // An empty id still takes its column; the nearest name holds a comma: a
+  // bore of 1.16 deg, 2 asin(0.005 / 0.495) (Python), beside 1:50's 1.15.
+  const std::string out = Feed(Format::csv, kMillimetres).bore(bore_of("", {0.5, 2, 0.51, 1.5}, kMillimetres)).end();
   const int fd = ::memfd_create("csv", 0);
   ASSERT_EQ(::write(fd, out.data(), out.size()), static_cast<ssize_t>(out.size()));
   ::lseek(fd, 0, SEEK_SET);
@@ -212,14 +212,16 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   EXPECT_EQ(reader.field(64), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
   ASSERT_EQ(reader.size(), 65u);
-  const char* const kExpected[] = {"", "mm", "0.5", "2", "0.5", "1", "0", "0", "0", "0", "", ""};
+  const char* const kExpected[] = {"", "mm", "0.5", "2", "0.51", "1.5"};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
+  EXPECT_NE(reader.field(10), "");  // one_in
+  EXPECT_EQ(reader.field(11), "");  // no taper per foot in millimetres
   EXPECT_EQ(reader.field(15), "false");
-  EXPECT_EQ(reader.field(18), "ISO 1119 1:500");  // the slightest cone is nearest a parallel bore
-  EXPECT_EQ(reader.field(20), "");                // no size is a parallel bore
-  EXPECT_EQ(reader.field(22), "");                // nor a warning
-  EXPECT_EQ(reader.field(55), "");                // no pair of spheres named
-  EXPECT_EQ(reader.field(57), "2");               // two spheres, which measure no form
+  EXPECT_EQ(reader.field(18), "Taper pin, metric (1:50)");
+  EXPECT_EQ(reader.field(20), "");   // no size has this angle
+  EXPECT_EQ(reader.field(22), "");   // nor a warning
+  EXPECT_EQ(reader.field(55), "");   // no pair of spheres named
+  EXPECT_EQ(reader.field(57), "2");  // two spheres, which measure no form
   EXPECT_EQ(reader.field(61), "");
   EXPECT_EQ(reader.field(62), "false");  // a bore's row, not a group's
   EXPECT_EQ(reader.field(63), "1");

@@ -89,22 +89,26 @@ int gauge_side(const SectionSpan& span, double depth) {
 }
 
 // The numbers of the smallest sphere and the largest among the readings:
-// 1 and 2 of two spheres.
+// of two spheres 1 and 2, or 2 and 1 where the large one was typed first.
 std::pair<std::string, std::string> named_spheres(const Bore& bore) {
-  if (bore.spheres.empty()) return {"1", "2"};
+  if (bore.spheres.empty()) {
+    const SphereReadings& in = bore.row.readings;
+    return in.large_diameter < in.small_diameter ? std::pair<std::string, std::string>{"2", "1"}
+                                                 : std::pair<std::string, std::string>{"1", "2"};
+  }
   const auto [small, large] = smallest_and_largest(bore.spheres);
   return {std::to_string(small + 1), std::to_string(large + 1)};
 }
 
 SectionLabels section_labels(const Bore& bore, const Context& context) {
   const Unit& unit = context.unit;
-  const SphereReadings& in = bore.row.readings;
+  const SphereReadings in = by_size(bore.row.readings);
   const Report& r = bore.report;
   SectionLabels l;
   l.about = "Bore " + std::string(bore.row.id.substr(0, 24)) + ". Readings in " + unit.name + "; drawn 1 " + unit.name +
             " = " + general(drawing_scale(unit)) + " user units. taper-report " TAPER_VERSION;
-  // Of three spheres or more the smallest and the largest are named, by
-  // their places among the readings.
+  // The smallest sphere and the largest are named by their places among
+  // the readings.
   const auto [small, large] = named_spheres(bore);
   l.d[0] = "D" + small + " " + length(in.small_diameter, unit);
   l.d[1] = "D" + large + " " + length(in.large_diameter, unit);
@@ -228,7 +232,7 @@ double print_points(const SectionGeometry& g) {
 
 SectionGeometry section_geometry(const Bore& bore, const Context& context, const SectionLabels& labels,
                                  const std::string& heading) {
-  const SphereReadings& in = bore.row.readings;
+  const SphereReadings in = by_size(bore.row.readings);
   const SectionSpan span = section_span(bore);
   SectionGeometry g{};
   g.S = drawing_scale(context.unit);
@@ -504,7 +508,7 @@ double drawing_scale(const Unit& unit) { return unit.inch ? 200 : 8; }
 std::string section_svg(const Bore& bore, const Context& context) {
   const Unit& unit = context.unit;
   const Report& r = bore.report;
-  const SphereReadings& in = bore.row.readings;
+  const SphereReadings in = by_size(bore.row.readings);  // the small sphere is drawn as the small one
   const std::string heading = "Axial section to scale";
   const SectionLabels labels = section_labels(bore, context);
   const SectionGeometry g = section_geometry(bore, context, labels, heading);
