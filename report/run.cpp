@@ -331,7 +331,8 @@ int report(const Options& options) {
     files.settle(options, false);
     return 1;
   }
-  const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr};
+  const Context context{*options.unit, options.criteria, options.type1 ? &options.study : nullptr,
+                        !options.spheres.empty()};
   const RunInfo run{context, source->batch(), source->name(), options.record, options.details};
   // The rows of a batch figured on every core, and written ahead in a
   // format whose rows depend on nothing but their bore.

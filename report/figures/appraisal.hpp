@@ -4,6 +4,8 @@
 #ifndef REPORT_FIGURES_APPRAISAL_HPP
 #define REPORT_FIGURES_APPRAISAL_HPP
 
+#include <string>
+
 #include "report/figures/geometry.hpp"
 #include "report/figures/tolerance_grades.hpp"
 #include "report/figures/uncertainty_ratio.hpp"
@@ -37,15 +39,17 @@ const char* verdict_name(Verdict verdict);
 
 struct Judgement {
   Verdict verdict = Verdict::none;
-  bool upper = false;            // in doubt: the limit that the uncertainty straddles is the upper one
-  double limit = 0;              // in doubt: that limit, seconds of arc
-  double shrink = 0;             // in doubt: how far U would have to shrink to decide, seconds of arc
-  const char* reason = nullptr;  // does not conform whatever the deviation: why
+  bool upper = false;  // in doubt: the limit that the uncertainty straddles is the upper one
+  double limit = 0;    // in doubt: that limit, seconds of arc
+  double shrink = 0;   // in doubt: how far U would have to shrink to decide, seconds of arc
+  // A verdict that the readings decide whatever the deviation (they cannot
+  // be what was meant): why; empty for a verdict by the deviation and U.
+  std::string reason;
 };
 
 // The judgement on a bore that widens going in: it does not conform, for a
 // socket narrows going in.
-inline constexpr Judgement kWidensJudgement{Verdict::does_not_conform, false, 0, 0, kWidensWarning};
+inline const Judgement kWidensJudgement{Verdict::does_not_conform, false, 0, 0, kWidensWarning};
 
 // The rule of conformity with a stated uncertainty: a deviation `deviation`
 // with expanded uncertainty `U` conforms when low <= deviation - U and

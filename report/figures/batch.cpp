@@ -58,6 +58,9 @@ void Group::add(const Bore& bore, const Context& context) {
   squares_ += step * (x - mean_);
   sum_u_ += bore.appraisal.u_half_angle;
   widens_ = widens_ || bore.report.widens;
+  const Judgement& j = bore.appraisal.judgement;
+  const auto gravity = [](Verdict v) { return v == Verdict::does_not_conform ? 2 : v == Verdict::in_doubt ? 1 : 0; };
+  if (!j.reason.empty() && gravity(j.verdict) > gravity(decided_.verdict)) decided_ = j;
 }
 
 void Group::clear() {
@@ -67,6 +70,7 @@ void Group::clear() {
   count_ = 0;
   mean_ = squares_ = sum_u_ = 0;
   widens_ = false;
+  decided_ = {};
 }
 
 double Group::s_included_angle() const {
@@ -84,7 +88,7 @@ double Group::U_included_angle(const Context& context) const {
 Judgement Group::judgement(const Context& context) const {
   const Criteria& c = context.criteria;
   if (c.standard == nullptr) return {};
-  if (widens_) return kWidensJudgement;
+  if (decided_.verdict != Verdict::none) return decided_;
   if (!c.has_tolerance) return {};
   return judge(deviation(context), U_included_angle(context), c.low, c.high);
 }

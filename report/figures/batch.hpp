@@ -41,7 +41,8 @@ class Group {
   // NaN when a row widens going in.
   double deviation(const Context& context) const;
   // The verdict on the mean, with the group's uncertainty; a group with a
-  // row that widens does not conform.
+  // row whose readings decide its verdict (it widens, or cannot be what was
+  // meant) has that verdict.
   Judgement judgement(const Context& context) const;
   // The test uncertainty ratio of the mean, with the group's U; none without
   // a tolerance or when a row widens. What would reach 4:1 is a reading's.
@@ -72,6 +73,9 @@ class Group {
   double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does
   double sum_u_ = 0;               // of the rows' u of the half angle, seconds of arc
   bool widens_ = false;            // a row widens going in
+  // The verdict that a row's readings decide (a row that widens, or cannot
+  // be what was meant), the first of the gravest: the group's too.
+  Judgement decided_;
 };
 
 // What a batch counts, charts and sums up of one bore: its value, the

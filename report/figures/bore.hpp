@@ -27,6 +27,9 @@ struct Context {
   const Unit& unit;
   const Criteria& criteria;
   const Study* study = nullptr;  // a type-1 study: every row is a reading of one master
+  // The diameters come from --spheres, given once for the run: a row's
+  // readings are its depths alone.
+  bool spheres_given = false;
 };
 
 // The readings' names in the machine formats, in the order they are asked

@@ -1,8 +1,7 @@
 #include "report/figures/identification.hpp"
 
 #include <cmath>
-
-#include "report/figures/appraisal.hpp"
+#include <cstdio>
 
 namespace taper {
 
@@ -52,14 +51,43 @@ Identification identify(const Report& report, const Unit& unit) {
 
 std::vector<std::string> warnings_of(const Report& report, const Identification& id, const Unit& unit) {
   std::vector<std::string> warnings;
-  if (id.other_unit_size != nullptr) {
-    const Unit& other = unit.inch ? kMillimetre : kInch;
+  const Unit& other = unit.inch ? kMillimetre : kInch;
+  if (id.other_unit_size != nullptr && id.other_unit_depths) {
+    warnings.push_back(std::string("these depths fit ") + id.other_unit_size->name + " if they are in " +
+                       unit_words(other) + " and the diameters of --spheres in " + unit_words(unit) + "; read as " +
+                       unit_words(unit) + " they fit no standard size");
+  } else if (id.other_unit_size != nullptr) {
     warnings.push_back(std::string("these readings fit ") + id.other_unit_size->name + " if they are in " +
                        unit_words(other) + " (--unit " + other.name + "); read as " + unit_words(unit) +
                        " they fit no standard size");
   }
   if (report.widens) warnings.emplace_back(kWidensWarning);
   return warnings;
+}
+
+Judgement readings_judgement(const Report& report, const Identification& id, const Unit& unit,
+                             const Criteria& criteria) {
+  const StandardTaper* standard = criteria.standard;
+  if (standard == nullptr || report.widens) return {};
+  if (id.other_unit_size != nullptr) {
+    const Unit& other = unit.inch ? kMillimetre : kInch;
+    const std::string fit = std::string(id.other_unit_size->name) + " only in " + unit_words(other);
+    return {Verdict::in_doubt, false, 0, 0,
+            id.other_unit_depths ? "the depths fit " + fit + ": their uncertainties were taken in " + unit_words(unit) +
+                                       "; give --unit, and --spheres in that unit"
+                                 : "the readings fit " + fit + ": their uncertainties were taken in " +
+                                       unit_words(unit) + "; give --unit"};
+  }
+  if (!(standard->gauge_diameter > 0) || id.size == standard) return {};
+  if (id.size != nullptr) {
+    return {Verdict::does_not_conform, false, 0, 0,
+            std::string("it is identified as ") + id.size->name + ", not " + standard->name};
+  }
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "no size fits: the bore's diameter at depth 0 is %.4f %s, %s's gauge diameter %.4f %s",
+                report.face_diameter, unit.name, standard->name, gauge_diameter(*standard, unit), unit.name);
+  return {Verdict::does_not_conform, false, 0, 0, text};
 }
 
 }  // namespace taper

@@ -227,7 +227,7 @@ TEST(Appraise, ABoreThatWidensDoesNotConform) {
     const Appraisal a = appraisal_of(c.readings, criteria);
     EXPECT_EQ(a.judgement.verdict, c.verdict);
     const bool widens = c.readings.large_depth > c.readings.small_depth;
-    EXPECT_STREQ(a.judgement.reason, c.verdict == Verdict::does_not_conform ? kWidensWarning : nullptr);
+    EXPECT_EQ(a.judgement.reason, c.verdict == Verdict::does_not_conform ? kWidensWarning : "");
     if (c.standard) {
       EXPECT_EQ(std::isnan(a.deviation), widens);
       EXPECT_EQ(std::isnan(a.per_unit_deviation), widens);
@@ -251,7 +251,7 @@ TEST(Group, ARowThatWidensMakesTheGroupFail) {
   EXPECT_EQ(group.judgement(context).verdict, Verdict::conforms);
   group.add(testing::bore_of("A", {0.600, 0.1588, 0.675, 1.6982}, context), context);
   EXPECT_EQ(group.judgement(context).verdict, Verdict::does_not_conform);
-  EXPECT_STREQ(group.judgement(context).reason, kWidensWarning);
+  EXPECT_EQ(group.judgement(context).reason, kWidensWarning);
   EXPECT_TRUE(std::isnan(group.deviation(context)));
   const std::string json = testing::Feed(Format::json, context, true).bore_end(group).end();
   EXPECT_NE(json.find(",\"deviation_arcsec\":null,"), std::string::npos) << json;

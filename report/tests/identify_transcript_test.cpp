@@ -198,52 +198,206 @@ TEST(TaperReportWarns, EachRowOfABatchUnderItsLine) {
             at + "3: warning: " + kWidens + "\n" + at + "4: warning: " + kWidens + "\n" + at +
                 "5: warning: these readings fit Metric 80 if they are in millimetres (--unit mm); read as "
                 "inches they fit no standard size\n"
-                "taper-report: 4 rows read, 4 reported, 0 refused; bores: 2 conform, 1 do not conform, 0 in doubt\n");
+                "taper-report: 4 rows read, 4 reported, 0 refused; bores: 1 conform, 1 do not conform, 1 in doubt\n");
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.out.find("\nGroup A2: 2 readings of one bore\n"), std::string::npos);
-  EXPECT_TRUE(run.out.ends_with("\nVerdicts              2 conform, 1 do not conform, 0 in doubt\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\nVerdicts              1 conform, 1 do not conform, 1 in doubt\n")) << run.out;
   // The group that widens has no deviation: the process is the other two.
+  // A3, whose readings fit Metric 80 only in millimetres, is in doubt.
   EXPECT_NE(run.out.find("\nProcess capability over 2 bores, one value per bore (a group's mean once), in file order\n"
                          "Left out              1 bore that widens going in: no deviation from the standard\n"),
             std::string::npos);
-  // Read as inches, A3 is an 80 in bore of 1:20 that conforms to Morse 2's
-  // angle: its warning, in its block, says what it is.
+  // Read as inches, A3 is an 80 in bore of 1:20 within Morse 2's angle:
+  // its warning, in its block, says what it is, and its verdict why.
   const std::size_t a3 = run.out.find("\nBore A3 (line 5)\n");
   ASSERT_NE(a3, std::string::npos);
   EXPECT_NE(run.out.find("\nWarning: these readings fit Metric 80", a3), std::string::npos);
+  EXPECT_NE(unwrapped(run.out).find("\nVerdict               in doubt: the readings fit Metric 80 only in millimetres: "
+                                    "their uncertainties were taken in inches; give --unit\n",
+                                    a3),
+            std::string::npos);
+}
+
+// What each format gives as the verdict and its reason: the text its line,
+// JSON and CSV the verdict alone, the record its paragraph.
+void expect_verdict_in(const char* format, const std::string& out, const char* verdict, const std::string& reason) {
+  const std::string f = format;
+  if (f == "text") {
+    EXPECT_NE(unwrapped(out).find("\nVerdict               " + std::string(verdict) + ": " + reason + "\n"),
+              std::string::npos)
+        << out;
+  } else if (f == "csv") {
+    EXPECT_NE(out.find(std::string(",") + verdict + ","), std::string::npos) << out;
+  } else if (f == "json") {
+    EXPECT_EQ(nlohmann::json::parse(out)["verdict"], verdict);
+  } else {
+    const std::string mark = std::string(verdict) == "in doubt" ? "in-doubt" : "does-not-conform";
+    std::string escaped;
+    for (const char c : reason) escaped += c == '\'' ? std::string("&apos;") : std::string(1, c);
+    EXPECT_NE(out.find("<p>Verdict: <strong class=\"verdict " + mark + "\">" + verdict + "</strong> " + escaped + "."),
+              std::string::npos);
+  }
+}
+
+// Readings in the other unit cannot conform: their uncertainties were taken
+// in the wrong unit, and depths alone in it (the diameters from --spheres)
+// make the wrong angle too. Held to a standard they are in doubt, status 4,
+// in every format; the warning says what they would be.
+TEST(TaperReportVerdicts, ReadingsInTheOtherUnitAreInDoubt) {
+  const std::string kMorse2Mm = " 15.24 43.134 17.145 4.034";  // the Morse 2 socket in millimetres
+  const std::string kInMm =
+      "the readings fit Morse 2 only in millimetres: their uncertainties were taken in inches; "
+      "give --unit";
+  const std::string kReadingsMm =
+      "these readings fit Morse 2 if they are in millimetres (--unit mm); read as inches "
+      "they fit no standard size";
+  const std::string kDepthsMm =
+      "these depths fit Morse 2 if they are in millimetres and the diameters of --spheres "
+      "in inches; read as inches they fit no standard size";
+  struct Case {
+    int line;
+    std::string args;
+    std::string warning;  // empty for none
+    const char* verdict;  // nullptr for none
+    std::string reason;
+    int status;
+  };
+  const Case kCases[] = {
+      // Conformed at U = 0.8", the inch uncertainties taken for millimetres.
+      {__LINE__, "--standard MT2 --tolerance 3" + kMorse2Mm, kReadingsMm, "in doubt", kInMm, 4},
+      {__LINE__, "--standard MT2" + kMorse2Mm, kReadingsMm, "in doubt", kInMm, 4},  // a standard alone
+      {__LINE__, "--unit mm --standard MT2 --tolerance 30" + kMorse2,
+       "these readings fit Morse 2 if they are in "
+       "inches (--unit in); read as millimetres they fit no standard size",
+       "in doubt",
+       "the readings fit Morse 2 only in inches: their uncertainties were taken in millimetres; give --unit", 4},
+      // The depths in millimetres beside the pair's inch diameters: without
+      // the warning, "does not conform" by -9904.9".
+      {__LINE__, "--standard MT2 --tolerance 3 --spheres=0.600,0.675 43.134 4.034", kDepthsMm, "in doubt",
+       "the depths fit Morse 2 only in millimetres: their uncertainties were taken in inches; give --unit, and "
+       "--spheres in that unit",
+       4},
+      // The pair in millimetres too: every reading in the other unit.
+      {__LINE__, "--standard MT2 --tolerance 3 --spheres=15.24,17.145 43.134 4.034", kReadingsMm, "in doubt", kInMm, 4},
+      // Neighbours: the right unit conforms; without a standard there is no
+      // verdict to take away, and the status stays.
+      {__LINE__, "--standard MT2 --tolerance 30 --spheres=0.600,0.675 1.6982 0.1588", "", "conforms", "", 0},
+      {__LINE__, "--spheres=0.600,0.675 43.134 4.034", kDepthsMm, nullptr, "", 0},
+      {__LINE__, kMorse2Mm, kReadingsMm, nullptr, "", 0},
+      // A size held to comes after: these readings are no Morse 3 in either
+      // unit, but the unit is the reading's first mistake.
+      {__LINE__, "--standard MT3" + kMorse2Mm, kReadingsMm, "in doubt", kInMm, 4},
+  };
+  for (const Case& c : kCases) {
+    for (const char* format : kFormats) {
+      SCOPED_TRACE(std::to_string(c.line) + " " + format);
+      const auto run = run_program(TAPER_REPORT_PATH, "", std::string("--date 2026-12-22 -f ") + format + " " + c.args);
+      EXPECT_EQ(run.status, c.status) << run.err;
+      if (c.warning.empty()) {
+        EXPECT_EQ(run.err, "");
+      } else {
+        EXPECT_EQ(run.err, "taper-report: warning: " + c.warning + "\n");
+        expect_warning_in(format, run.out, c.warning);
+      }
+      if (c.verdict == nullptr) {
+        if (std::string(format) == "json") EXPECT_TRUE(nlohmann::json::parse(run.out)["verdict"].is_null());
+        if (std::string(format) == "text") EXPECT_EQ(run.out.find("\nVerdict "), std::string::npos);
+      } else if (!c.reason.empty()) {
+        expect_verdict_in(format, run.out, c.verdict, c.reason);
+      } else if (std::string(format) == "json") {
+        EXPECT_EQ(nlohmann::json::parse(run.out)["verdict"], c.verdict);
+      }
+    }
+  }
+}
+
+// Held to a size, a bore identified as another size, or as none, does not
+// conform, status 3, whatever its angle; a standard without sizes decides
+// nothing of the size.
+TEST(TaperReportVerdicts, AnotherSizeDoesNotConform) {
+  struct Case {
+    int line;
+    std::string args;
+    const char* verdict;
+    std::string reason;  // empty for a verdict by the deviation
+    int status;
+  };
+  const Case kCases[] = {
+      // Morse 3's angle lies 14" from Morse 2's: without its size it conformed.
+      {__LINE__, "--standard MT3 --tolerance 120" + kMorse2, "does not conform",
+       "it is identified as Morse 2, not Morse 3", 3},
+      {__LINE__, "--standard MT3" + kMorse2, "does not conform", "it is identified as Morse 2, not Morse 3", 3},
+      {__LINE__, "--standard SK40" + kMorse2, "does not conform", "it is identified as Morse 2, not 7:24 size 40", 3},
+      // 6.03 deg, 0.7379 in across at depth 0 (the bore of TheBoreInEveryFormat).
+      {__LINE__, "--standard MT3 --tolerance 120 -- 0.5 2 0.6 1", "does not conform",
+       "no size fits: the bore's diameter at depth 0 is 0.7379 in, Morse 3's gauge diameter 0.9380 in", 3},
+      {__LINE__, "--unit mm --standard 'Metric 80' --tolerance 30" + kMetric80, "conforms", "", 0},  // its own size
+      {__LINE__, "--standard MT2 --tolerance 120" + kMorse2, "conforms", "", 0},
+      // The plain 1:20 taper has no size: -9.7" +- 20" within +-30".
+      {__LINE__, "--standard 1:20 --tolerance 30" + kMorse2, "conforms", "", 0},
+  };
+  for (const Case& c : kCases) {
+    for (const char* format : kFormats) {
+      SCOPED_TRACE(std::to_string(c.line) + " " + format);
+      const auto run = run_program(TAPER_REPORT_PATH, "", std::string("--date 2026-12-22 -f ") + format + " " + c.args);
+      EXPECT_EQ(run.status, c.status) << run.err;
+      EXPECT_EQ(run.err, "");
+      if (!c.reason.empty()) {
+        expect_verdict_in(format, run.out, c.verdict, c.reason);
+      } else if (std::string(format) == "json") {
+        EXPECT_EQ(nlohmann::json::parse(run.out)["verdict"], c.verdict);
+      }
+    }
+  }
+  // In a batch a group of the other size does not conform with its rows.
+  const auto batch = run_program(TAPER_REPORT_PATH,
+                                 "A1,0.600,1.6982,0.675,0.1588\nA1,0.600,1.6990,0.675,0.1590\n"
+                                 "A2,0.600,1.6982,0.675,0.1588\n",
+                                 "--batch - --standard MT3 --tolerance 120");
+  EXPECT_EQ(batch.status, 3);
+  EXPECT_NE(batch.out.find("\nGroup A1: 2 readings of one bore\n"), std::string::npos);
+  EXPECT_NE(batch.out.find("\nVerdict               does not conform: it is identified as Morse 2, not Morse 3\n"
+                           "Uncertainty ratio"),
+            std::string::npos)
+      << batch.out;
+  EXPECT_TRUE(batch.out.ends_with("\nVerdicts              0 conform, 2 do not conform, 0 in doubt\n")) << batch.out;
 }
 
 // The names a shop writes give the report of the name the table spells.
 TEST(TaperReportStandardNames, AsAShopWritesThem) {
+  // The Morse 2 socket held to a size other than Morse 2 does not conform
+  // (status 3), Jacobs 2 too; a taper without sizes decides nothing of its
+  // size.
   struct Case {
     int line;
     const char* written;
     const char* standard;
+    int status;
   };
   const Case kCases[] = {
-      {__LINE__, "MT2", "Morse 2"},
-      {__LINE__, "'MT 2'", "Morse 2"},
-      {__LINE__, "Morse2", "Morse 2"},
-      {__LINE__, "SK40", "7:24 size 40"},
-      {__LINE__, "ISO40", "7:24 size 40"},
-      {__LINE__, "BT40", "7:24 size 40"},
-      {__LINE__, "CAT40", "7:24 size 40"},
-      {__LINE__, "NMTB40", "7:24 size 40"},
-      {__LINE__, "BT30", "7:24 size 30"},
-      {__LINE__, "SK50", "7:24 size 50"},
-      {__LINE__, "'Metric 80'", "Metric 80"},
-      {__LINE__, "ME80", "Metric 80"},
-      {__LINE__, "JT2", "Jacobs 2"},
-      {__LINE__, "'B&S 7'", "Brown & Sharpe 7"},
-      {__LINE__, "NPT", "Pipe thread, NPT (1:16)"},
-      {__LINE__, "7:24", "Steep taper 7:24"},
-      {__LINE__, "1:20", "Metric, ISO 296 (1:20)"},
-      {__LINE__, "1:10", "HSK (1:10)"},
+      {__LINE__, "MT2", "Morse 2", 0},
+      {__LINE__, "'MT 2'", "Morse 2", 0},
+      {__LINE__, "Morse2", "Morse 2", 0},
+      {__LINE__, "SK40", "7:24 size 40", 3},
+      {__LINE__, "ISO40", "7:24 size 40", 3},
+      {__LINE__, "BT40", "7:24 size 40", 3},
+      {__LINE__, "CAT40", "7:24 size 40", 3},
+      {__LINE__, "NMTB40", "7:24 size 40", 3},
+      {__LINE__, "BT30", "7:24 size 30", 3},
+      {__LINE__, "SK50", "7:24 size 50", 3},
+      {__LINE__, "'Metric 80'", "Metric 80", 3},
+      {__LINE__, "ME80", "Metric 80", 3},
+      {__LINE__, "JT2", "Jacobs 2", 3},
+      {__LINE__, "'B&S 7'", "Brown & Sharpe 7", 0},
+      {__LINE__, "NPT", "Pipe thread, NPT (1:16)", 0},
+      {__LINE__, "7:24", "Steep taper 7:24", 0},
+      {__LINE__, "1:20", "Metric, ISO 296 (1:20)", 0},
+      {__LINE__, "1:10", "HSK (1:10)", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     const auto run = run_program(TAPER_REPORT_PATH, "", std::string("-f json --standard ") + c.written + kMorse2);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(nlohmann::json::parse(run.out)["standard"], c.standard);
   }
   // An alias gives the very report of its standard's name.

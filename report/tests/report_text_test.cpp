@@ -38,9 +38,10 @@ TEST(GaugeLine, OnWhicheverSideOfTheFaceTheBoreReachesTheGaugeDiameter) {
       {__LINE__, "--unit mm --standard 'Morse 0' -- 12.7 25.4 19.05 50.8",
        "Gauge line            at depth 15.0502 mm, where the bore is 9.0449 mm across\n", 3},
       // Narrowing: the Morse 2 socket, 0.7000 at the face, reaches Morse 3's
-      // 0.938 at (0.7000 - 0.938) / 0.0499523 above it.
+      // 0.938 at (0.7000 - 0.938) / 0.0499523 above it; being Morse 2, it
+      // does not conform to Morse 3.
       {__LINE__, "--standard 'Morse 3' 0.600 1.6982 0.675 0.1588",
-       "Gauge line            at depth -4.7645 in (above the face), where the bore is 0.9380 in across\n", 0},
+       "Gauge line            at depth -4.7645 in (above the face), where the bore is 0.9380 in across\n", 3},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -63,7 +63,7 @@ void append_verdict(std::string& out, double deviation, double U, const Judgemen
   if (name == nullptr) return;
   const std::string verdict = std::string(name) + ": " + verdict_sentence(deviation, U, j, c, kPlainText);
   // A reason of its own is one long sentence; the others are set already.
-  out += "Verdict               " + (j.reason != nullptr ? wrapped(verdict, 22) : verdict) + "\n";
+  out += "Verdict               " + (!j.reason.empty() ? wrapped(verdict, 22) : verdict) + "\n";
 }
 
 // The deviation where the bore has none: it widens going in.

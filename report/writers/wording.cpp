@@ -138,7 +138,7 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
 
 std::string verdict_sentence(double deviation, double U, const Judgement& j, const Criteria& c,
                              const Phrasing& phrasing) {
-  if (j.reason != nullptr) return j.reason;
+  if (!j.reason.empty()) return j.reason;
   const std::string measured = seconds(deviation, phrasing.second) + " \u00b1 " + fixed(U, 1) + phrasing.second;
   switch (j.verdict) {
     case Verdict::conforms:
