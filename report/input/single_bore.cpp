@@ -56,13 +56,17 @@ class ArgumentSource final : public Source {
 // back the refused reply, the default and the earlier replies; from a pipe
 // or a file a refused reply, or the end of input before the last reading,
 // ends the run, named by its line. An empty reply keeps the default
-// anywhere; the row marks each default. Only two spheres have defaults: of
-// three or more, a reading is needed.
+// anywhere; the row marks each default. Only two spheres have defaults, and
+// only when nothing is judged and the diameters are typed: a verdict on a
+// default, or a depth's default made for other spheres, would judge what
+// nobody measured. Else a reading is needed.
 class PromptSource final : public Source {
  public:
   PromptSource(const Options& options, std::FILE* prompts)
       : unit_(*options.unit),
         count_(options.spheres_count),
+        defaults_(count_ == 2 && options.criteria.standard == nullptr && !options.criteria.has_tolerance &&
+                  options.spheres.empty()),
         layout_(options),
         spheres_(layout_),
         prompts_(prompts),
@@ -100,7 +104,7 @@ class PromptSource final : public Source {
     const std::string name = prompt_name(k, diameter);
     // A form measured from a default would be none: of three spheres or
     // more every reading is typed.
-    const bool has_default = count_ == 2 && k < 2;
+    const bool has_default = defaults_ && k < 2;
     const double fallback = has_default ? unit_.defaults.*kDefaultReadings[bit] : 0;
     const std::string shown = has_default ? shortest(fallback) : "";
     const std::string text = has_default ? name + " [" + shown + "] ? " : name + " ? ";
@@ -123,8 +127,10 @@ class PromptSource final : public Source {
         row.defaulted |= 1u << bit;
         return true;
       }
-      why = reading.kind == ReadingKind::empty ? "\"" + name + "\" has no default: a reading is needed"
-                                               : refusal(reading, line, diameter);
+      // Two spheres' prompts have defaults but for this run.
+      const char* no_default =
+          count_ == 2 ? "\" has no default here: a reading is needed" : "\" has no default: a reading is needed";
+      why = reading.kind == ReadingKind::empty ? "\"" + name + no_default : refusal(reading, line, diameter);
       if (why.empty()) {
         value = reading.value;
         texts_[i] = trim_blanks(line);
@@ -140,6 +146,7 @@ class PromptSource final : public Source {
 
   const Unit& unit_;
   const std::size_t count_;  // spheres
+  const bool defaults_;      // the first two spheres' prompts have defaults
   const Layout layout_;
   RowSpheres spheres_;
   std::FILE* prompts_;

@@ -30,11 +30,9 @@ TEST(TaperReportSpheres, DepthsAloneMakeTheSameReport) {
   const Case kCases[] = {
       {__LINE__, "--spheres=0.600,0.675 1.6982 0.1588", "", "0.600 1.6982 0.675 0.1588", "", ""},
       {__LINE__, "--spheres=32,40 --unit mm -f json -- 76 -8", "", "--unit mm -f json -- 32 76 40 -8", "", ""},
+      // The depths' prompts offer no default: theirs were made for other spheres.
       {__LINE__, "--spheres=0.6,0.675", "1.6982\n0.1588\n", "", "0.6\n1.6982\n0.675\n0.1588\n",
-       "Depth to top of small sphere [2] ? Depth to top of large sphere [1] ? "},
-      // An empty reply keeps a depth's default; the diameters are the spheres'.
-      {__LINE__, "--spheres=0.6,0.675", "\n\n", "", "0.6\n\n0.675\n\n",
-       "Depth to top of small sphere [2] ? Depth to top of large sphere [1] ? "},
+       "Depth to top of small sphere ? Depth to top of large sphere ? "},
       {__LINE__, "--spheres=0.6,0.675 --batch - -f csv", "id,h1,h2\nA1,1.6982,0.1588\n1.699,0.159\n",
        "--batch - -f csv", "id,d1,h1,d2,h2\nA1,0.6,1.6982,0.675,0.1588\n0.6,1.699,0.675,0.159\n", ""},
   };

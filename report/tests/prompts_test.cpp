@@ -75,6 +75,71 @@ TEST(Prompts, TheLastReplyNeedsNoLineEnd) {
   }
 }
 
+// A verdict, or diameters from --spheres, would judge a default or pair a
+// depth's default with spheres it was not made for: the prompts then offer
+// none, an empty reply is refused from a pipe, and at a terminal it is
+// asked again. Without them the prompts keep their defaults.
+std::string marked_default(std::string report) {
+  const std::string line = "D2 large sphere       0.75 in";
+  return report.replace(report.find(line), line.size(), line + " (default)");
+}
+
+TEST(Prompts, NoDefaultWhereAVerdictOrTheSpheresWouldJudgeIt) {
+  const std::string kTitle = "\nTAPER-REPORT: MEASUREMENT OF FEMALE TAPERS WITH TWO SPHERES\n\n";
+  const std::string kBare = "Diameter of small sphere ? Depth to top of small sphere ? Diameter of large sphere ? ";
+  struct Case {
+    int line;
+    const char* options;
+    const char* replies;
+    std::string out;
+    const char* err;
+    int status;
+  };
+  const Case kCases[] = {
+      // Without the blank line the bore is 10836" off Morse 2, from D2 = 0.75.
+      {__LINE__, "--standard MT2 --tolerance 30", "0.600\n1.6982\n\n0.1588\n", kTitle + kBare,
+       "taper-report: line 3: \"Diameter of large sphere\" has no default here: a reading is needed\n", 1},
+      {__LINE__, "--standard MT2", "0.600\n1.6982\n\n0.1588\n", kTitle + kBare,
+       "taper-report: line 3: \"Diameter of large sphere\" has no default here: a reading is needed\n", 1},
+      {__LINE__, "--spheres=0.600,0.675", "\n0.1588\n", kTitle + "Depth to top of small sphere ? ",
+       "taper-report: line 1: \"Depth to top of small sphere\" has no default here: a reading is needed\n", 1},
+      // Every reading typed: the prompts without defaults, then the report.
+      {__LINE__, "--spheres=0.600,0.675", "1.6982\n0.1588\n",
+       kTitle + "Depth to top of small sphere ? Depth to top of large sphere ? " +
+           run_program(TAPER_REPORT_PATH, "", "--spheres=0.600,0.675 1.6982 0.1588").out,
+       "", 0},
+      // Nothing judged: the defaults and their marks, byte for byte.
+      {__LINE__, "", "0.600\n1.6982\n\n0.1588\n",
+       kTitle +
+           "Diameter of small sphere [0.5] ? Depth to top of small sphere [2] ? Diameter of large sphere "
+           "[0.75] ? Depth to top of large sphere [1] ? " +
+           marked_default(run_program(TAPER_REPORT_PATH, "", "0.600 1.6982 0.75 0.1588").out),
+       "", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, c.replies, c.options);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+  }
+
+  // At a terminal the empty reply is said and asked again.
+  taper::testing::Terminal terminal(TAPER_REPORT_PATH, {"--no-edit", "--standard=MT2", "--tolerance=30"});
+  for (const char* reply : {"0.600\r", "1.6982\r", "\r", "0.675\r", "0.1588\r"}) {
+    ASSERT_TRUE(terminal.wait_for(" ? "));
+    terminal.type(reply);
+  }
+  const auto shown = terminal.finish();
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("Diameter of large sphere ? \r\n"
+                           "taper-report: \"Diameter of large sphere\" has no default here: a reading is needed\r\n"
+                           "Diameter of large sphere ? 0.675\r\n"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("conforms: +0.3\" \u00b1 20.0\" lies within -30.0\" to +30.0\""), std::string::npos);
+}
+
 // "(default)" marks the instruments' values that the user left alone, also
 // where a value given equals the default.
 TEST(Prompts, AValueGivenIsNotTheDefault) {
