@@ -3,7 +3,8 @@
 // taper-report ends with status 0, 1, 3 or 4, writes one valid JSON object
 // per line for each reported row (and for each group of rows), each with
 // the spheres it was measured with and their form, warns at
-// most once for each reported row, under its line, and of an id seen again
+// most once for each reported row, under its line, and once more where the
+// row lies far from the other readings of its group, of an id seen again
 // after its group ended, and its last message counts exactly the rows it
 // reported and the verdicts: one for each bore, a group or a row of none,
 // from which the status follows. A file without a row is refused, and no
@@ -83,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string verdict = *found;
     ++verdicts[verdict == "conforms" ? 0 : verdict == "does not conform" ? 1 : 2];
   }
-  // A reported row's warnings: "taper-report: PATH:LINE: warning: ...".
+  // A reported row's warnings: "taper-report: PATH:LINE: warning: ...", and
+  // apart from them those of a reading far from its group's others.
   const std::string warning_at = "taper-report: " + path + ":";
-  std::size_t warnings = 0, said = 0;
+  std::size_t warnings = 0, gross = 0, said = 0;
   for (std::size_t start = 0, end; start < err.size(); start = end + 1) {
     end = err.find('\n', start);
     if (end == std::string_view::npos) std::abort();
@@ -94,10 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line.starts_with(warning_at) ? line.find_first_not_of("0123456789", warning_at.size()) : 0;
     const bool warning = digits != std::string_view::npos && digits > warning_at.size() &&
                          line.substr(digits).starts_with(": warning: ");
-    warnings += warning;
+    const bool far = warning && (line.ends_with(" from the group's other readings: is it mistyped?") ||
+                                 line.ends_with(": is one of them mistyped?"));
+    warnings += warning && !far;
+    gross += far;
     said += 1;
   }
-  if (warnings > lines) std::abort();
+  if (warnings > lines || gross > lines) std::abort();
   const std::size_t last = err.rfind("taper-report: ", err.size() - 1);
   std::size_t read = 0, reported = 0, refused = 0, counted[3] = {};
   if (last == std::string_view::npos ||
@@ -112,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (counted[i] != verdicts[i]) std::abort();
   }
   const int expected = refused > 0 ? 1 : counted[1] > 0 ? 3 : counted[2] > 0 ? 4 : 0;
-  if (status != expected || (refused == 0 && said != warnings + 1)) std::abort();  // the warnings and the counts
+  if (status != expected || (refused == 0 && said != warnings + gross + 1))
+    std::abort();  // the warnings and the counts
   return 0;
 }

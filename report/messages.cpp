@@ -65,6 +65,21 @@ void id_seen_again(std::string_view where, std::string_view id, std::size_t line
                     "; reported as another bore");
 }
 
+void gross_reading(std::string_view where, std::string_view id, double distance) {
+  char figure[64];
+  std::snprintf(figure, sizeof figure, "%.1f\"", distance);
+  warn(where, "this reading of \"" + printable(id, 200) + "\" lies " + figure +
+                  " from the group's other readings: is it mistyped?");
+}
+
+void gross_pair(std::string_view where, std::string_view id, std::size_t line, std::size_t other_line,
+                double difference) {
+  char figure[64];
+  std::snprintf(figure, sizeof figure, "%.1f\"", difference);
+  warn(where, "the readings of \"" + printable(id, 200) + "\" at lines " + std::to_string(line) + " and " +
+                  std::to_string(other_line) + " differ by " + figure + ": is one of them mistyped?");
+}
+
 void ids_no_longer_remembered(std::string_view where, std::size_t count) {
   say_at(where, std::to_string(count) + " ids remembered: from here an id seen again is not warned of");
 }

@@ -37,6 +37,14 @@ std::string dialect_advice(char given_delimiter, bool given_decimal_comma, char 
 // bore": an id seen again after its group ended.
 void id_seen_again(std::string_view where, std::string_view id, std::size_t line);
 
+// "WHERE: this reading of "S03" lies 215690.8" from the group's other
+// readings: is it mistyped?", the distance in seconds of arc; of a group of
+// two, "WHERE: the readings of "S03" at lines 3 and 4 differ by 215690.8":
+// is one of them mistyped?".
+void gross_reading(std::string_view where, std::string_view id, double distance);
+void gross_pair(std::string_view where, std::string_view id, std::size_t line, std::size_t other_line,
+                double difference);
+
 // "WHERE: 786432 ids remembered: from here an id seen again is not warned
 // of": said once, when a batch's ids fill the room kept for them.
 void ids_no_longer_remembered(std::string_view where, std::size_t count);

@@ -166,8 +166,15 @@ class Pump {
     for (Output& o : outputs_) o.writer->refused(o.text, source_.line(), id, why);
   }
 
-  // Consecutive rows with one id are one bore.
+  // Consecutive rows with one id are one bore; a reading of it far from the
+  // others is warned of under its own line.
   void close_group() {
+    for (const Group::GrossReading& g : group_.gross_readings()) {
+      progress_.clear();
+      const std::string where = std::string(source_.name()) + ":" + std::to_string(g.line);
+      g.other_line != 0 ? gross_pair(where, group_.id(), g.line, g.other_line, g.distance)
+                        : gross_reading(where, group_.id(), g.distance);
+    }
     if (group_.size() > 0) {
       for (Output& o : outputs_) o.writer->bore_end(o.text, group_);
     }

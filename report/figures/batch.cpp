@@ -1,6 +1,7 @@
 #include "report/figures/batch.hpp"
 #include "report/figures/capability.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,11 +57,17 @@ void Group::add(const Bore& bore, const Context& context) {
   const double step = x - mean_;
   mean_ += step / static_cast<double>(n_);
   squares_ += step * (x - mean_);
-  sum_u_ += bore.appraisal.u_half_angle;
+  sum_fixed_ += bore.appraisal.u_fixed;
+  sum_varying_ += bore.appraisal.u_varying;
+  rows_.push_back({bore.row.line, x, bore.appraisal.U_included_angle});
+  gross_found_ = false;
   widens_ = widens_ || bore.report.widens;
   const Judgement& j = bore.appraisal.judgement;
   const auto gravity = [](Verdict v) { return v == Verdict::does_not_conform ? 2 : v == Verdict::in_doubt ? 1 : 0; };
-  if (!j.reason.empty() && gravity(j.verdict) > gravity(decided_.verdict)) decided_ = j;
+  if (!j.reason.empty() && gravity(j.verdict) > gravity(decided_.verdict)) {
+    decided_ = j;
+    decided_line_ = bore.row.line;
+  }
 }
 
 void Group::clear() {
@@ -68,9 +75,13 @@ void Group::clear() {
   id_.clear();
   first_.clear();
   count_ = 0;
-  mean_ = squares_ = sum_u_ = 0;
+  mean_ = squares_ = sum_fixed_ = sum_varying_ = 0;
   widens_ = false;
+  rows_.clear();
+  gross_.clear();
+  gross_found_ = false;
   decided_ = {};
+  decided_line_ = 0;
 }
 
 double Group::s_included_angle() const {
@@ -78,19 +89,70 @@ double Group::s_included_angle() const {
 }
 
 double Group::U_included_angle(const Context& context) const {
-  // What repeating does not reduce, the mean u of one reading, and the
-  // scatter of the mean, s / sqrt(n).
+  // The sphere diameters' part, the same offset in every row, which
+  // repeating does not reduce; and the scatter of the mean, s / sqrt(n),
+  // which holds the depths' part, but never less than that part allows.
   const double n = static_cast<double>(n_);
-  const double u_reading = 2 * sum_u_ / n, s = s_included_angle();
-  return context.criteria.coverage * std::sqrt(u_reading * u_reading + s * s / n);
+  const double fixed = 2 * sum_fixed_ / n, varying = 2 * sum_varying_ / n;
+  const double scatter = std::max(s_included_angle(), varying);
+  return context.criteria.coverage * std::sqrt(fixed * fixed + scatter * scatter / n);
+}
+
+const std::vector<Group::GrossReading>& Group::gross_readings() const {
+  if (gross_found_) return gross_;
+  gross_found_ = true;
+  gross_.clear();
+  const std::size_t n = rows_.size();
+  if (n == 2) {
+    const double difference = std::fabs(rows_[0].angle - rows_[1].angle) * 3600;
+    const double U = std::max(rows_[0].U, rows_[1].U);
+    if (U > 0 && difference > kGrossU * U) {
+      gross_.push_back({rows_[0].line, rows_[1].line, difference});
+    }
+    return gross_;
+  }
+  if (n < 3) return gross_;
+  std::vector<double> sorted(n);
+  for (std::size_t i = 0; i < n; ++i) sorted[i] = rows_[i].angle;
+  std::sort(sorted.begin(), sorted.end());
+  for (const RowAngle& r : rows_) {
+    // The median of the others: the sorted angles without one of this
+    // row's value. Of an even count, any value between the two middle ones
+    // is a median, and the row's distance is from the nearer: else one
+    // gross row of three would pull both others' medians away from them.
+    const std::size_t at =
+        static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), r.angle) - sorted.begin());
+    const auto other = [&](std::size_t k) { return sorted[k < at ? k : k + 1]; };
+    const std::size_t m = n - 1;
+    const double low = other((m - 1) / 2), high = other(m / 2);
+    const double distance = (r.angle < low ? low - r.angle : r.angle > high ? r.angle - high : 0) * 3600;
+    if (r.U > 0 && distance > kGrossU * r.U) gross_.push_back({r.line, 0, distance});
+  }
+  return gross_;
 }
 
 Judgement Group::judgement(const Context& context) const {
   const Criteria& c = context.criteria;
   if (c.standard == nullptr) return {};
-  if (decided_.verdict != Verdict::none) return decided_;
-  if (!c.has_tolerance) return {};
-  return judge(deviation(context), U_included_angle(context), c.low, c.high);
+  // A mistyped reading moves the mean and s alike: such a group cannot be
+  // shown to conform. Nor can its own readings decide the group's verdict,
+  // as another size's would.
+  const std::vector<GrossReading>& gross = gross_readings();
+  const bool decided_by_gross = std::any_of(gross.begin(), gross.end(), [&](const GrossReading& g) {
+    return g.line == decided_line_ || g.other_line == decided_line_;
+  });
+  // A row that widens is no size's artefact: its group does not conform.
+  if (decided_.verdict != Verdict::none && (!decided_by_gross || widens_)) return decided_;
+  if (!c.has_tolerance && !decided_by_gross) return {};
+  const Judgement j =
+      c.has_tolerance ? judge(deviation(context), U_included_angle(context), c.low, c.high) : Judgement{};
+  if (gross.empty() || j.verdict == Verdict::does_not_conform) return j;
+  const GrossReading& g = gross.front();
+  return {Verdict::in_doubt, false, 0, 0,
+          g.other_line != 0 ? "its two readings, at lines " + std::to_string(g.line) + " and " +
+                                  std::to_string(g.other_line) + ", lie far apart: is one of them mistyped?"
+                            : "the reading at line " + std::to_string(g.line) +
+                                  " lies far from the group's other readings: is it mistyped?"};
 }
 
 DecisionRatio Group::decision(const Context& context) const {

@@ -33,10 +33,27 @@ class Group {
 
   // Of the included angle: the mean, degrees; the experimental standard
   // deviation s, seconds of arc; and the expanded uncertainty of the mean,
-  // k sqrt((2 mean u)^2 + s^2 / n), seconds of arc.
+  // k sqrt((2 u_fixed)^2 + max(s, 2 u_varying)^2 / n), seconds of arc, with
+  // the rows' mean u_fixed and u_varying of the half angle: the sphere
+  // diameters' part, which repeating does not reduce, counts once, and the
+  // scatter never below what the depths' uncertainty allows.
   double mean_included_angle() const { return mean_; }
   double s_included_angle() const;
   double U_included_angle(const Context& context) const;
+
+  // A row that lies farther than kGrossU of its own expanded uncertainties
+  // of the included angle from the median of the group's other rows: more
+  // likely mistyped than measured. Of a group of two, where neither can be
+  // told, the two rows as one, by their difference. A row of no stated
+  // uncertainty (U = 0) is none.
+  static constexpr double kGrossU = 5;
+  struct GrossReading {
+    std::size_t line;
+    std::size_t other_line;  // of a group of two, the other row's; else 0
+    double distance;         // seconds of arc: from the median of the others, or the two rows' difference
+  };
+  // In the rows' order; empty when none is gross.
+  const std::vector<GrossReading>& gross_readings() const;
   // The mean's deviation from the standard, seconds of arc; 0 without one,
   // NaN when a row widens going in.
   double deviation(const Context& context) const;
@@ -70,12 +87,22 @@ class Group {
   std::size_t last_line_ = 0;
   std::size_t count_ = 0;
   friend struct FieldMeans;
-  double mean_ = 0, squares_ = 0;  // of the included angle, degrees, kept as Welford does
-  double sum_u_ = 0;               // of the rows' u of the half angle, seconds of arc
-  bool widens_ = false;            // a row widens going in
+  double mean_ = 0, squares_ = 0;           // of the included angle, degrees, kept as Welford does
+  double sum_fixed_ = 0, sum_varying_ = 0;  // of the rows' u_fixed and u_varying, seconds of arc
+  bool widens_ = false;                     // a row widens going in
+  // Each row's line, included angle (degrees) and U (seconds of arc), for
+  // the gross readings, which are found once the group is whole.
+  struct RowAngle {
+    std::size_t line;
+    double angle, U;
+  };
+  std::vector<RowAngle> rows_;
+  mutable std::vector<GrossReading> gross_;
+  mutable bool gross_found_ = false;
   // The verdict that a row's readings decide (a row that widens, or cannot
   // be what was meant), the first of the gravest: the group's too.
   Judgement decided_;
+  std::size_t decided_line_ = 0;  // the row that decided it
 };
 
 // What a batch counts, charts and sums up of one bore: its value, the

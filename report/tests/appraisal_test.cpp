@@ -319,14 +319,19 @@ TEST(Group, MeanSpreadAndUncertainty) {
     for (NearStandard& n : bore.report.nearest) n.standard = criteria.standard;
     bore.report.included_angle = angle;
     bore.appraisal.u_half_angle = 5;
+    bore.appraisal.u_fixed = 4;  // 4^2 + 3^2 = 5^2
+    bore.appraisal.u_varying = 3;
+    bore.appraisal.U_included_angle = 20;  // k 2 u
     group.add(bore, context);
   }
   EXPECT_EQ(group.size(), 3u);
   EXPECT_EQ(group.id(), "A1");
   EXPECT_NEAR(group.mean_included_angle(), 2.8610, 1e-12);
   EXPECT_NEAR(group.s_included_angle(), 3.6, 1e-9);
-  EXPECT_NEAR(group.U_included_angle(context), 20.4274, 1e-4);
-  // -1.36" +- 20.43" against -30" to 0": in doubt at the upper limit.
+  // s = 3.6" is less than the depths allow, 2 x 3": 2 sqrt(8^2 + 6^2 / 3) =
+  // 2 sqrt(76) (by hand).
+  EXPECT_NEAR(group.U_included_angle(context), 17.4356, 1e-4);
+  // -1.36" +- 17.44" against -30" to 0": in doubt at the upper limit.
   const Judgement j = group.judgement(context);
   EXPECT_EQ(j.verdict, Verdict::in_doubt);
   EXPECT_TRUE(j.upper);

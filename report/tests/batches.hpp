@@ -46,7 +46,8 @@ inline constexpr const char kCapabilityBatch[] =
 struct ExpectedProcess {
   int n;
   double mean, sigma_within, sigma_overall, cp, cpk, pp, ppk, ucl, lcl;
-  int conforms, does_not_conform, in_doubt;  // with U = k sqrt((2 mean u)^2 + s^2 / n) for a group
+  // With U = k sqrt((2 u_fixed)^2 + max(s, 2 u_varying)^2 / n) for a group.
+  int conforms, does_not_conform, in_doubt;
 };
 
 inline constexpr ExpectedProcess kCapabilityBatchFigures{26,

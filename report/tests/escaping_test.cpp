@@ -115,7 +115,7 @@ TEST(Escaping, SummaryCountsAndTheLimitBelowTheBore) {
   EXPECT_EQ(page.texts("//h:section[@class='bore']/h:p[starts-with(., 'Verdict')]"),
             (std::vector<std::string>{"Verdict: does not conform +0.3″ ± 20.0″ lies beyond the lower limit +25.0″."}));
   EXPECT_EQ(page.texts("//h:section[@class='group']/h:p[starts-with(., 'Verdict')]"),
-            std::vector<std::string>{"Verdict: does not conform -1.8″ ± 20.4″ lies beyond the lower limit +25.0″."});
+            std::vector<std::string>{"Verdict: does not conform -1.8″ ± 20.3″ lies beyond the lower limit +25.0″."});
   const auto text = run_program(TAPER_REPORT_PATH, rows, "--batch - " + hold);
   EXPECT_NE(text.out.find("\nRows reported         3\n"), std::string::npos) << text.out;
   EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 2 do not conform, 0 in doubt\n")) << text.out;

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "report/figures/standard_tapers.hpp"
+#include "report/tests/unwrapped.hpp"
 #include "taper/tests/run_program.hpp"
 
 namespace {
 
 using taper::testing::run_program;
+using taper::testing::unwrapped;
 
 const std::string kMorse2 = " 0.600 1.6982 0.675 0.1588";
 const std::string kSwapped = " 0.600 0.1588 0.675 1.6982";  // the Morse 2 socket's depths swapped
@@ -22,22 +24,6 @@ const std::string kSize40 = " -- 30 33.4549 40 -6.1935";    // a 7:24 size 40 so
 const std::string kWidens =
     "the large sphere lies deeper than the small one: a bore that widens going in; were the depths swapped?";
 const char* const kFormats[] = {"text", "csv", "json", "html"};
-
-// The text without the line breaks and indents (9 columns or more) that
-// set it in 80 columns.
-std::string unwrapped(const std::string& text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const std::size_t next = text.find_first_not_of(' ', at + 1);
-    if (text[at] == '\n' && next != std::string::npos && next - at > 9) {
-      out += ' ';
-      at = next - 1;
-    } else {
-      out += text[at];
-    }
-  }
-  return out;
-}
 
 // What each format says of the bore's warning: the text its lines, CSV its
 // field, JSON its list, the record its paragraph.
