@@ -193,6 +193,32 @@ Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const Readin
   return form;
 }
 
+std::vector<DeletedResidual> deleted_residuals(std::span<const Sphere> spheres, const ConeFit& fit) {
+  const Means m = means_of(spheres);
+  const std::size_t n = spheres.size();
+  std::vector<double> e(n);
+  double squares = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double r = spheres[k].d / 2;
+    e[k] = spheres[k].h + r - (fit.A + fit.B * r);
+    squares += e[k] * e[k];
+  }
+  const double none = std::nan("");
+  std::vector<DeletedResidual> out(n, {none, none});
+  for (std::size_t k = 0; k < n; ++k) {
+    // Its leverage h = 1/n + (r - mean r)^2 / S_rr; 1 - h is 0 where the
+    // others have one diameter.
+    const double r = spheres[k].d / 2;
+    const double rest = 1 - (1 / static_cast<double>(n) + (r - m.r) * (r - m.r) / m.srr);
+    if (!(rest > 1e-9)) continue;
+    out[k].residual = e[k] / rest;
+    if (n < 4) continue;
+    const double others = std::max(0.0, squares - e[k] * e[k] / rest) / static_cast<double>(n - 3);
+    out[k].standardized = others > 0 ? e[k] / std::sqrt(others * rest) : e[k] == 0 ? 0 : HUGE_VAL;
+  }
+  return out;
+}
+
 const char* form_shape(double change, double U) {
   if (std::isnan(change)) return nullptr;
   // A change the report shows as 0.0" is no shape, whatever U.

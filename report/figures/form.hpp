@@ -81,6 +81,19 @@ struct Form {
 Form bore_form(std::span<const Sphere> spheres, const ConeFit& fit, const ReadingUncertainty& u,
                std::span<SphereForm> out);
 
+// Where a sphere lies off the cone fitted through the others alone: its
+// deleted residual, the centre's depth less that cone's (positive where it
+// sits deeper), and that residual over its standard error, from the
+// others' scatter about their cone (the externally studentized residual).
+// Both NaN where the others have one diameter and fit no cone; the
+// standardized one NaN of three spheres too, whose other two leave no
+// scatter, and infinite where the others lie on their cone exactly.
+struct DeletedResidual {
+  double residual;
+  double standardized;
+};
+std::vector<DeletedResidual> deleted_residuals(std::span<const Sphere> spheres, const ConeFit& fit);
+
 // The smallest change of angle, seconds of arc, that the report shows as
 // other than 0.0".
 inline constexpr double kShownChange = 0.05;

@@ -88,25 +88,49 @@ void figure(Bore& bore, const Context& context) {
 }
 
 // A sphere far off the cone through the others is more likely a reading
-// mistyped than a worn wall: farther than kFarDepths depth uncertainties
-// (or resolution steps, where that is more). The farthest is named, in the
-// one warning a bore has.
+// mistyped than a worn wall: a sphere farther than kFarDepths depth
+// uncertainties (or resolution steps, where that is more) off the cone
+// fitted through them all, in the one warning a bore has. A mistyped depth
+// pulls the fitted cone toward itself and the other spheres off it, so the
+// one named is the sphere that lies farthest off the cone through the
+// others, by its standardized deleted residual. Of three spheres, the
+// other two always lie on their cone: they cannot tell which depth is
+// wrong, and the warning says by how much one is at most.
 constexpr double kFarDepths = 20;
 
 void warn(Bore& bore, const Context& context) {
   if (!bore.warnings.empty()) return;
   const Unit& unit = context.unit;
-  std::size_t farthest = 0;
-  for (std::size_t k = 1; k < bore.sphere_forms.size(); ++k) {
-    if (std::fabs(bore.sphere_forms[k].residual) > std::fabs(bore.sphere_forms[farthest].residual)) farthest = k;
+  double farthest = 0;
+  for (const SphereForm& f : bore.sphere_forms) farthest = std::max(farthest, std::fabs(f.residual));
+  if (!(farthest > kFarDepths * std::max(context.criteria.u_depth, unit.step))) return;
+  const std::vector<DeletedResidual> deleted = deleted_residuals(bore.spheres, fit_cone(bore.spheres));
+  char text[240];
+  if (bore.spheres.size() == 3) {
+    double most = 0;
+    for (const DeletedResidual& d : deleted) {
+      if (std::fabs(d.residual) > most) most = std::fabs(d.residual);
+    }
+    std::snprintf(text, sizeof text,
+                  "the three spheres do not lie on one cone (by %.4f %s at most): a fourth sphere would tell which "
+                  "depth is mistyped",
+                  most, unit.name);
+    bore.warnings.emplace_back(text);
+    return;
   }
-  const double e = bore.sphere_forms[farthest].residual;
-  if (!(std::fabs(e) > kFarDepths * std::max(context.criteria.u_depth, unit.step))) return;
-  char text[200];
+  std::size_t named = deleted.size();
+  for (std::size_t k = 0; k < deleted.size(); ++k) {
+    if (std::isnan(deleted[k].standardized)) continue;
+    if (named == deleted.size() || std::fabs(deleted[k].standardized) > std::fabs(deleted[named].standardized)) {
+      named = k;
+    }
+  }
+  if (named == deleted.size()) return;  // never: of four spheres or more some have others of two diameters
+  const double d = deleted[named].residual;
   std::snprintf(text, sizeof text,
-                "sphere %zu lies %.4f %s %s than the cone fitted through the spheres places it, far beyond the "
+                "sphere %zu lies %.4f %s %s than the cone through the other spheres places it, far beyond the "
                 "depths' uncertainty: is a reading mistyped?",
-                farthest + 1, std::fabs(e), unit.name, e > 0 ? "deeper" : "higher");
+                named + 1, std::fabs(d), unit.name, d > 0 ? "deeper" : "higher");
   bore.warnings.emplace_back(text);
 }
 

@@ -219,13 +219,45 @@ TEST(Spheres, NoiseIsNoShape) {
 
 // A depth mistyped puts its sphere far off the cone through the others;
 // wear of a few micrometres does not.
+// A mistyped depth pulls the fitted cone toward it, so the sphere named is
+// the one farthest off the cone through the others (by its standardized
+// deleted residual), by that distance; three spheres cannot tell which.
+// Distances worked out in Python: each sphere's centre less the line
+// fitted through the other centres. The unworn Morse 2 socket of four
+// spheres lies on one cone (depths 1.69822, 1.18507, 0.67193, 0.15878).
 TEST(Spheres, AMistypedDepthIsWarnedOf) {
-  const auto typo = run_program(TAPER_REPORT_PATH, "", "0.600 1.69822 0.6375 0.9927 0.675 0.16278 -f csv");
-  EXPECT_EQ(typo.status, 0);
-  EXPECT_EQ(typo.err,
-            "taper-report: warning: sphere 2 lies 0.0415 in deeper than the cone fitted through the spheres places "
-            "it, far beyond the depths' uncertainty: is a reading mistyped?\n");
-  EXPECT_EQ(run_program(TAPER_REPORT_PATH, "", kWorn + " -f csv").err, "");
+  const std::string far = " far beyond the depths' uncertainty: is a reading mistyped?\n";
+  struct Case {
+    int line;
+    std::string readings;
+    std::string err;
+  };
+  const Case kCases[] = {
+      // Sphere 4 typed 0.1 deeper: the fit leaves sphere 3 farthest off
+      // (0.0400 higher), but through the others sphere 4 lies 0.1000 deeper.
+      {__LINE__, "0.6 1.69822 0.625 1.18507 0.65 0.67193 0.675 0.25878",
+       "taper-report: warning: sphere 4 lies 0.1000 in deeper than the cone through the other spheres places it," +
+           far},
+      // Sphere 2 typed 0.1 higher, between the others.
+      {__LINE__, "0.6 1.69822 0.625 1.08507 0.65 0.67193 0.675 0.15878",
+       "taper-report: warning: sphere 2 lies 0.1000 in higher than the cone through the other spheres places it," +
+           far},
+      // Of three, each lies on the cone through the other two: 0.0500, 0.0333
+      // and 0.1000 off it.
+      {__LINE__, "0.6 1.69822 0.625 1.18507 0.675 0.25878",
+       "taper-report: warning: the three spheres do not lie on one cone (by 0.1000 in at most): a fourth sphere "
+       "would tell which depth is mistyped\n"},
+      {__LINE__, "0.600 1.69822 0.6375 0.9927 0.675 0.16278",  // 0.1244, 0.0622 and 0.1244
+       "taper-report: warning: the three spheres do not lie on one cone (by 0.1244 in at most): a fourth sphere "
+       "would tell which depth is mistyped\n"},
+      {__LINE__, kWorn, ""},  // 0.0016 at most: worn, not mistyped
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = run_program(TAPER_REPORT_PATH, "", c.readings + " -f csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 TEST(Spheres, RowsOfMixedCountsInOneBatch) {
