@@ -1,5 +1,6 @@
 #include "report/methods/methods.hpp"
 
+#include <cmath>
 #include <vector>
 
 #include "report/figures/units.hpp"
@@ -45,6 +46,11 @@ Bore figure(const Row& row, const Context& context) {
   bore.row = row;
   bore.method = &method_for(row);
   bore.method->figure(bore, context);
+  // An uncertainty beyond the range of numbers would be reported as no
+  // figure at all (inf, nan): no bore without one.
+  if (bore.report.failure == nullptr && !std::isfinite(bore.appraisal.U_included_angle)) {
+    bore.report.failure = "the uncertainty of the angle is beyond the range of numbers";
+  }
   if (bore.report.failure == nullptr) {
     bore.identification = identify(bore.report, context.unit);
     if (context.spheres_given) identify_depths_in_other_unit(row, bore, context, bore.identification);

@@ -2,6 +2,7 @@
 // parser.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -133,6 +134,56 @@ TEST(TaperReportStandard, GroupsOfRepeatedReadings) {
             std::string::npos)
       << text.out;
   EXPECT_TRUE(text.out.ends_with("Verdicts              0 conform, 0 do not conform, 2 in doubt\n")) << text.out;
+}
+
+// No output prints nan or inf as a figure: not a bore that widens going in
+// (no deviation), nor its group, its session line, its place on the run
+// chart or the summary; an uncertainty beyond the range of numbers is
+// refused.
+TEST(TaperReport, NoFigureIsNanOrInf) {
+  const std::string widens = " -- 0.600 0.1588 0.675 1.6982";
+  const std::string batch = file_of("widens.csv",
+                                    "A,0.600,0.1588,0.675,1.6982\nA,0.600,0.1590,0.675,1.6990\n"
+                                    "B,0.600,1.6982,0.675,0.1588\nC,0.600,1.6990,0.675,0.1590\n");
+  const std::string svg = taper::testing::path_of("chart.svg"), summary = taper::testing::path_of("summary.json");
+  struct Case {
+    int line;
+    std::string args;
+    int status;
+  };
+  std::vector<Case> cases;
+  for (const char* format : {"text", "csv", "json", "html"}) {
+    const std::string f = std::string("--date 2026-12-22 -f ") + format;
+    cases.push_back({__LINE__, f + widens, 0});
+    cases.push_back({__LINE__, f + " --standard MT2" + widens, 3});
+    cases.push_back({__LINE__, f + " --standard MT2 --tolerance 30 --u-depth 0 --u-diameter 0" + widens, 3});
+    cases.push_back({__LINE__,
+                     f + " --standard MT2 --tolerance 30 --batch " + batch + " --svg " + svg + " --summary " + summary,
+                     3});
+    cases.push_back({__LINE__, f + " --standard MT2 --tolerance 30 --u-depth 1e300 0.600 1.6982 0.675 0.1588", 1});
+  }
+  const auto figures = [](const std::string& text) {
+    std::vector<std::string> found;
+    for (const char* word : {"nan", "inf", "NaN", "Inf", "INF", "NAN"}) {
+      for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool alone = (at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]))) &&
+                           !std::isalpha(static_cast<unsigned char>(text[at + 3]));
+        if (alone) found.push_back(text.substr(at < 20 ? 0 : at - 20, 40));
+      }
+    }
+    return found;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + " " + c.args);
+    std::remove(svg.c_str());
+    std::remove(summary.c_str());
+    const auto run = run_program(TAPER_REPORT_PATH, "", c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(figures(run.out), std::vector<std::string>{});
+    EXPECT_EQ(figures(run.err), std::vector<std::string>{});
+    EXPECT_EQ(figures(taper::testing::read_file(svg)), std::vector<std::string>{});
+    EXPECT_EQ(figures(taper::testing::read_file(summary)), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

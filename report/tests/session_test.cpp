@@ -152,6 +152,25 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
   EXPECT_EQ(ids, (std::vector<std::string>{"A7", "A8", "A8", "A8"}));  // the last a group's mean
 }
 
+// A bore that widens going in has no deviation: its line says so, where a
+// figure would have read "+nan"".
+TEST(TaperReportSession, TheLineOfABoreWithoutADeviation) {
+  const std::string path = path_of("widens.csv");
+  std::remove(path.c_str());
+  Session session({"--session", path, "--spheres=0.600,0.675", "--standard", "Morse 2", "--tolerance", "30"});
+  session.answer("1] ? ", "W1");
+  session.answer("Depth to top of small sphere ? ", "0.1588");
+  session.answer("Depth to top of large sphere ? ", "1.6982");
+  EXPECT_TRUE(
+      session.shows("Bore W1 (line 2): included angle 2.7253 deg, no deviation: the bore widens going in: "
+                    "does not conform\r\n"));
+  ASSERT_TRUE(session.shows("Bore id ["));
+  session.type("\x04");
+  const auto run = session.finish();
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out.find("nan"), std::string::npos) << run.out;
+}
+
 // A session of three spheres: each bore asks for every sphere, its row
 // holds them all, and the file is one of three spheres' rows, which a
 // session of two refuses.

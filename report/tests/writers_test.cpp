@@ -129,6 +129,9 @@ TEST(JsonRow, AnOverflowedFigureIsNull) {
   Criteria criteria = default_criteria(kInch);
   criteria.u_depth = 1e300;  // u of the angle beyond any double
   const Context context{kInch, criteria};
+  // The run refuses such a bore; a writer given one writes no inf.
+  EXPECT_STREQ(bore_of("x", {0.6, 1.6982, 0.675, 0.1588}, context).report.failure,
+               "the uncertainty of the angle is beyond the range of numbers");
   const std::string line = Feed(Format::json, context).bore(bore_of("x", {0.6, 1.6982, 0.675, 0.1588}, context)).end();
   ASSERT_TRUE(nlohmann::json::accept(line)) << line;
   const nlohmann::json j = nlohmann::json::parse(line);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "report/escape.hpp"
 #include "report/figures/tally.hpp"
 #include "report/writers/wording.hpp"
@@ -8,12 +10,15 @@ namespace taper {
 namespace {
 
 // The included angle, and with a standard the deviation from it with its
-// expanded uncertainty, and with a tolerance the verdict.
+// expanded uncertainty (none where the bore widens going in), and with a
+// tolerance the verdict.
 std::string result(double included_angle, double deviation, double U, Verdict verdict, const Criteria& c) {
   std::string out;
   append_format(out, "included angle %.4f deg", included_angle);
   if (c.standard == nullptr) {
     append_format(out, " \u00b1 %.1f\"", U);
+  } else if (std::isnan(deviation)) {
+    out += ", no deviation: the bore widens going in";
   } else {
     append_format(out, ", %s \u00b1 %.1f\" from %s", seconds(deviation).c_str(), U, c.standard->name);
   }
