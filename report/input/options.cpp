@@ -30,7 +30,8 @@ const char* const kHelpHead =
     "H2 the large sphere's. A third sphere and more (D3 H3 ...), in any order,\n"
     "measure the form of the wall too: the cone is fitted through every centre.\n"
     "Without them taper-report asks for each, with a default when there are two\n"
-    "spheres; an empty reply keeps it, and the report marks it as not measured.\n"
+    "spheres and neither a verdict is asked nor --spheres given; an empty reply\n"
+    "keeps it, and the report marks it as not measured.\n"
     "A reply must be a whole decimal number; from a pipe or a file, the input\n"
     "must hold all of them.\n"
     "\n";
@@ -614,8 +615,8 @@ bool spheres_of(const char* text, Options& o, std::string& error) {
     o.sphere_texts.push_back(trim_blanks(diameter));
     if (comma == std::string_view::npos) {
       const bool differ = std::any_of(o.spheres.begin(), o.spheres.end(), [&](double d) { return d != o.spheres[0]; });
-      if (o.spheres.size() == 2 || (o.spheres.size() > 2 && differ)) return true;
-      if (o.spheres.size() > 2) {
+      if (o.spheres.size() >= 2 && differ) return true;
+      if (o.spheres.size() >= 2) {
         error = "invalid --spheres " + quoted(text) + " (the spheres' diameters must differ)";
         o.spheres.clear();
         o.sphere_texts.clear();

@@ -151,6 +151,8 @@ TEST(Spheres, RefusedReadings) {
       {__LINE__, "0.6 1 0.6 2", 1, "the spheres' diameters must differ; no taper can be computed\n"},  // as two
       {__LINE__, "--spheres=0.6,0.6,0.6 1 2 3", 2,
        "invalid --spheres '0.6,0.6,0.6' (the spheres' diameters must differ)\n" + try_help},
+      {__LINE__, "--spheres=0.6,0.6 1 2", 2,
+       "invalid --spheres '0.6,0.6' (the spheres' diameters must differ)\n" + try_help},
       // The count of spheres is known before the readings, and so is the
       // least correlation it allows.
       {__LINE__, kWorn + " --r-depth=-0.6", 2,
