@@ -144,8 +144,7 @@ Judgement Group::judgement(const Context& context) const {
   // A row that widens is no size's artefact: its group does not conform.
   if (decided_.verdict != Verdict::none && (!decided_by_gross || widens_)) return decided_;
   if (!c.has_tolerance && !decided_by_gross) return {};
-  const Judgement j =
-      c.has_tolerance ? judge(deviation(context), U_included_angle(context), c.low, c.high) : Judgement{};
+  Judgement j = c.has_tolerance ? judge(deviation(context), U_included_angle(context), c.low, c.high) : Judgement{};
   if (gross.empty() || j.verdict == Verdict::does_not_conform) return j;
   const GrossReading& g = gross.front();
   return {Verdict::in_doubt, false, 0, 0,

@@ -71,7 +71,7 @@ inline SphereReadings by_size(const SphereReadings& typed) {
 // spheres by size whichever order they were typed in. A
 // ratio of magnitude 1 or more fits no cone, and a sphere that touches the
 // cone above the face rests on the mouth's edge: both are failures here.
-Report describe(const SphereReadings& in, const Measurement& m, const Unit& unit);
+Report describe(const SphereReadings& typed, const Measurement& m, const Unit& unit);
 
 }  // namespace taper
 

@@ -286,8 +286,12 @@ TEST(TaperReportVerdicts, ReadingsInTheOtherUnitAreInDoubt) {
         expect_warning_in(format, run.out, c.warning);
       }
       if (c.verdict == nullptr) {
-        if (std::string(format) == "json") EXPECT_TRUE(nlohmann::json::parse(run.out)["verdict"].is_null());
-        if (std::string(format) == "text") EXPECT_EQ(run.out.find("\nVerdict "), std::string::npos);
+        if (std::string(format) == "json") {
+          EXPECT_TRUE(nlohmann::json::parse(run.out)["verdict"].is_null());
+        }
+        if (std::string(format) == "text") {
+          EXPECT_EQ(run.out.find("\nVerdict "), std::string::npos);
+        }
       } else if (!c.reason.empty()) {
         expect_verdict_in(format, run.out, c.verdict, c.reason);
       } else if (std::string(format) == "json") {

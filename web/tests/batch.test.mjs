@@ -24,7 +24,7 @@ after(async () => browser?.close());
 
 const kBatches = [
   {name: 'bores.csv', text: 'id,d1,h1,d2,h2\nA1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.6990,0.675,0.1590\n' +
-    'A3,0.600,1.69x2,0.675,0.1588\n', options: {}},
+    'A3,0.600,1.69x2,0.675,0.1588\n', options: {date: '2026-12-01'}},  // dated: the clocks of two runs differ
   {file: path.join(source, 'docs/sockets.csv'),
     options: {standard: 'Morse 2', tolerance: '30', details: 'all', date: '2026-12-01', operator: 'A. Smith'}},
   {name: 'bores-de.csv', text: 'id;d1;h1;d2;h2\nB1;0,600;1,6982;0,675;0,1588\nB2;0,600;1,6990;0,675;0,1590\n',
