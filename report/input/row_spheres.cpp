@@ -12,6 +12,19 @@ std::string refusal(const Reading& reading, std::string_view text, bool diameter
   return "";
 }
 
+std::string reply_refusal(const Reading& reading, std::string_view text, bool diameter) {
+  std::string why = refusal(reading, text, diameter);
+  const std::string_view typed = trim_blanks(text);
+  const std::size_t comma = typed.find(',');
+  if (reading.kind != ReadingKind::number && comma != std::string_view::npos &&
+      parse_reading(typed, true).kind == ReadingKind::number) {
+    std::string pointed(typed);
+    pointed[comma] = '.';
+    why += ": use a decimal point: " + pointed;
+  }
+  return why;
+}
+
 std::string prompt_name(std::size_t k, bool diameter) {
   const std::string sphere = k == 0 ? "small sphere" : k == 1 ? "large sphere" : "sphere " + std::to_string(k + 1);
   return (diameter ? "Diameter of " : "Depth to top of ") + sphere;

@@ -19,6 +19,11 @@ namespace taper {
 // Why a text is not a reading of its kind, or empty when it is one.
 std::string refusal(const Reading& reading, std::string_view text, bool diameter);
 
+// The same of a reply typed at a prompt, where a reading written with a
+// decimal comma is told how to write it: "'1,6982' is not a number: use a
+// decimal point: 1.6982".
+std::string reply_refusal(const Reading& reading, std::string_view text, bool diameter);
+
 // Which readings a row holds: each sphere's diameter and depth, or with
 // --spheres the depths alone, the diameters given once for the whole run.
 struct Layout {

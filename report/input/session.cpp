@@ -105,21 +105,33 @@ bool is_whole_row(const CsvReader& reader, std::size_t spheres) {
 
 // What the file holds before the session appends to it.
 struct Survey {
-  bool empty = true;            // not a byte: the header is still to be written
-  std::string last_id;          // the id of its last row, or empty
-  std::size_t next_line = 2;    // the line the session's first row goes on
-  bool needs_line_end = false;  // its last line has no line end yet
-  std::string fault;            // why the session must not append to it, or empty
+  bool empty = true;              // not a byte: the header is still to be written
+  std::string last_id;            // the id of its last row, or empty
+  std::size_t next_line = 2;      // the line the session's first row goes on
+  bool needs_line_end = false;    // its last line has no line end yet
+  std::string fault;              // why the session must not append to it, or empty
+  std::size_t other_spheres = 0;  // the spheres a row of another session's file holds
 };
 
-bool is_session_header(const CsvReader& reader, std::string_view header) {
-  std::string line;
-  for (std::size_t i = 0; i < reader.size(); ++i) {
-    if (reader.field(i).find(',') != std::string_view::npos) return false;
-    line += i == 0 ? "" : ",";
-    line += reader.field(i);
+// A field of a session's header, matched in any letter case.
+bool names(std::string_view field, std::string_view name) {
+  if (field.size() != name.size()) return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] - 'A' + 'a') : field[i];
+    if (c != name[i]) return false;
   }
-  return line == header;
+  return true;
+}
+
+// The spheres a row of the session's header `reader` holds: "id" and then
+// d1,h1 to dN,hN, in any letter case; 0 when it is no session's header.
+std::size_t header_spheres(const CsvReader& reader) {
+  if (reader.size() < 3 || reader.size() % 2 == 0 || !names(reader.field(0), "id")) return 0;
+  for (std::size_t i = 1; i < reader.size(); ++i) {
+    const std::string k = std::to_string((i + 1) / 2);
+    if (!names(reader.field(i), (i % 2 != 0 ? "d" : "h") + k)) return 0;
+  }
+  return reader.size() / 2;
 }
 
 // Of a session of `spheres` spheres.
@@ -130,7 +142,12 @@ Survey survey(int fd, std::size_t spheres) {
   s.empty = false;
   const auto reader = std::make_unique<CsvReader>(fd);
   const std::string header = session_header(spheres);
-  if (reader->next() != CsvReader::Status::record || !is_session_header(*reader, header)) {
+  const std::size_t held = reader->next() == CsvReader::Status::record ? header_spheres(*reader) : 0;
+  if (held != 0 && held != spheres) {
+    s.other_spheres = held;
+    return s;
+  }
+  if (held == 0) {
     s.fault = spheres == 2
                   ? "not a session's file: its first row is not " + header
                   : "not a session's file of " + std::to_string(spheres) + " spheres: its first row is not " + header;
@@ -184,6 +201,11 @@ class SessionSource final : public Source {
   // with why the session cannot go on.
   bool start(std::string& why) {
     const Survey s = survey(fd_, count_);
+    if (s.other_spheres != 0) {
+      const std::string n = std::to_string(s.other_spheres);
+      why = quoted(path_) + " holds " + n + " spheres a row: give --spheres-count=" + n;
+      return false;
+    }
     if (!s.fault.empty()) {
       why = name_ + ": " + s.fault;
       return false;
@@ -261,7 +283,7 @@ class SessionSource final : public Source {
         if (!prompter_.ask(text, recall, line)) return false;
         const Reading reading = parse_reading(line);
         const std::string why = reading.kind == ReadingKind::empty ? "a session keeps no defaults: type the reading"
-                                                                   : refusal(reading, line, diameter);
+                                                                   : reply_refusal(reading, line, diameter);
         if (why.empty()) {
           texts_[i] = trim_blanks(line);
           spheres_.set(i, reading.value, texts_[i]);

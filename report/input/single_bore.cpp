@@ -130,7 +130,7 @@ class PromptSource final : public Source {
       // Two spheres' prompts have defaults but for this run.
       const char* no_default =
           count_ == 2 ? "\" has no default here: a reading is needed" : "\" has no default: a reading is needed";
-      why = reading.kind == ReadingKind::empty ? "\"" + name + no_default : refusal(reading, line, diameter);
+      why = reading.kind == ReadingKind::empty ? "\"" + name + no_default : reply_refusal(reading, line, diameter);
       if (why.empty()) {
         value = reading.value;
         texts_[i] = trim_blanks(line);

@@ -273,7 +273,13 @@ TEST(TaperReportReplies, RefusedFromAPipe) {
   };
   const Case kCases[] = {
       {__LINE__, "12abc\n", 1, "line 1: '12abc' is not a number"},
-      {__LINE__, "0.6\n\n1,234\n", 3, "line 3: '1,234' is not a number"},
+      // A decimal comma is told how to write the reading; a comma that makes
+      // no reading of it, or a point beside it, is not.
+      {__LINE__, "0.6\n\n1,234\n", 3, "line 3: '1,234' is not a number: use a decimal point: 1.234"},
+      {__LINE__, "0.6\n 1,6982 \n", 2, "line 2: ' 1,6982 ' is not a number: use a decimal point: 1.6982"},
+      {__LINE__, "0.6\n1,6,982\n", 2, "line 2: '1,6,982' is not a number"},
+      {__LINE__, "0.6\n1,698.2\n", 2, "line 2: '1,698.2' is not a number"},
+      {__LINE__, "0.6\n1,69x\n", 2, "line 2: '1,69x' is not a number"},
       {__LINE__, "\x1b[D0.675\n", 1, "line 1: '\\x1b[D0.675' is not a number"},  // an arrow key typed first
       {__LINE__, "0.6\n1e999\n", 2, "line 2: '1e999' is not a number"},
       {__LINE__, "inf\n", 1, "line 1: 'inf' is not a number"},

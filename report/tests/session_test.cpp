@@ -194,8 +194,7 @@ TEST(TaperReportSession, ThreeSpheresABore) {
   Session two({"--session", path});
   const auto refused = two.finish();
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.out.find(": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"), std::string::npos)
-      << refused.out;
+  EXPECT_EQ(refused.out, "taper-report: '" + path + "' holds 3 spheres a row: give --spheres-count=3\r\n");
   const auto batch = testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path);
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_EQ(json_lines(batch.out).at(0)["form"]["n"], 3);
@@ -221,7 +220,11 @@ TEST(TaperReportSession, TheFilesHeader) {
       {__LINE__, "id,d1,h1,d2,h2\nA1,1,2,3,4", "A2", "id,d1,h1,d2,h2\nA1,1,2,3,4\nA2,0.6,1.7,0.675,0.16\n"},
       {__LINE__, "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n", "1",
        "\xef\xbb\xbfid,d1,h1,d2,h2\n# morning\n1,0.6,1.7,0.675,0.16\n"},
+      // The header in any letter case.
+      {__LINE__, "ID,D1,H1,D2,H2\nA1,1,2,3,4\n", "A2", "ID,D1,H1,D2,H2\nA1,1,2,3,4\nA2,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, "Id,d1,H1,d2,H2\n", "1", "Id,d1,H1,d2,H2\n1,0.6,1.7,0.675,0.16\n"},
       {__LINE__, "id;d1;h1;d2;h2\n", nullptr, nullptr},
+      {__LINE__, "id,d1,h2,d2,h1\n", nullptr, nullptr},  // the columns in another order
       {__LINE__, "A1,1,2,3,4\n", nullptr, nullptr},
       {__LINE__, "id,d1,h1,d2,h2,note\n", nullptr, nullptr},
       {__LINE__, "id,d1,h1,d2,h2\n\"A1,1,2,3,4\n", nullptr, nullptr},  // rows would go into a quoted field
@@ -259,6 +262,53 @@ TEST(TaperReportSession, TheFilesHeader) {
                 .finish()
                 .out.find("taper-report: " + path + ": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"),
             std::string::npos);
+}
+
+// A file of another session's count of spheres is refused with the option
+// that reads it, in any letter case and by any count given.
+TEST(TaperReportSession, AnotherCountOfSpheresNamesItsOption) {
+  struct Case {
+    int line;
+    const char* before;
+    std::vector<std::string> args;
+    const char* refusal;
+  };
+  const Case kCases[] = {
+      {__LINE__, "id,d1,h1,d2,h2,d3,h3\n", {}, "holds 3 spheres a row: give --spheres-count=3"},
+      {__LINE__,
+       "ID,D1,H1,D2,H2,D3,H3,D4,H4\nA1,1,2,3,4,5,6,7,8\n",
+       {},
+       "holds 4 spheres a row: give --spheres-count=4"},
+      {__LINE__, "id,d1,h1,d2,h2\n", {"--spheres-count=3"}, "holds 2 spheres a row: give --spheres-count=2"},
+      {__LINE__, "id,d1,h1,d2,h2\n", {"--spheres=0.6,0.63,0.675"}, "holds 2 spheres a row: give --spheres-count=2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string path = testing::file_of("count.csv", c.before);
+    std::vector<std::string> args = {"--session", path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = Session(args).finish();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "taper-report: '" + path + "' " + c.refusal + "\r\n");
+    EXPECT_EQ(read_file(path), c.before);
+  }
+}
+
+// A reading typed with a decimal comma is refused with the reading as it is
+// written, and asked again.
+TEST(TaperReportSession, ADecimalCommaIsToldThePoint) {
+  const std::string path = path_of("comma.csv");
+  std::remove(path.c_str());
+  Session session({"--session", path, "--spheres=0.600,0.675"});
+  session.answer("Bore id [1] ? ", "A1");
+  session.answer("Depth to top of small sphere ? ", "1,6982");
+  EXPECT_TRUE(session.shows("taper-report: '1,6982' is not a number: use a decimal point: 1.6982\r\n"));
+  session.answer("Depth to top of small sphere ? ", "1.6982");
+  session.answer("Depth to top of large sphere ? ", "0.1588");
+  ASSERT_TRUE(session.shows("Bore id [A2] ? "));
+  session.type("\x04");
+  EXPECT_EQ(session.finish().status, 0);
+  EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\n");
 }
 
 // A row that the file cannot take whole leaves nothing of itself: the
