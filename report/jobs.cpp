@@ -48,11 +48,12 @@ struct Item {
   std::uint64_t consumed;
   std::size_t id_at, id_size;  // the row's id, or the refused row's, in the arena
   std::array<std::size_t, 4> text_at{}, text_size{};
-  std::size_t sphere_at = 0, spheres = 0;            // of three or more, in the chunk's spheres
-  std::size_t sphere_text_at = 0, sphere_texts = 0;  // and their texts, in its sphere_texts
-  std::size_t bore = 0;                              // in the chunk's bores
-  std::size_t out_at = 0, out_size = 0;              // its row as written ahead, in the chunk's text
-  bool grouped = false;                              // as it was written
+  std::array<std::size_t, std::size(kTraceNames)> trace_at{}, trace_size{};  // a session's columns after them
+  std::size_t sphere_at = 0, spheres = 0;                                    // of three or more, in the chunk's spheres
+  std::size_t sphere_text_at = 0, sphere_texts = 0;                          // and their texts, in its sphere_texts
+  std::size_t bore = 0;                                                      // in the chunk's bores
+  std::size_t out_at = 0, out_size = 0;  // its row as written ahead, in the chunk's text
+  bool grouped = false;                  // as it was written
 };
 
 struct Chunk {
@@ -172,6 +173,11 @@ class AheadSource final : public Source {
           item.text_at[i] = c.arena.size();
           item.text_size[i] = row.texts[i].size();
           c.arena += row.texts[i];
+        }
+        for (std::size_t i = 0; i < row.trace.size(); ++i) {
+          item.trace_at[i] = c.arena.size();
+          item.trace_size[i] = row.trace[i].size();
+          c.arena += row.trace[i];
         }
         item.sphere_at = c.spheres.size();
         item.spheres = row.spheres.size();
@@ -293,6 +299,9 @@ class AheadSource final : public Source {
       // Every view of the row into the chunk's own copies.
       for (std::size_t t = 0; t < item.row.texts.size(); ++t) {
         item.row.texts[t] = view(c, item.text_at[t], item.text_size[t]);
+      }
+      for (std::size_t t = 0; t < item.row.trace.size(); ++t) {
+        item.row.trace[t] = view(c, item.trace_at[t], item.trace_size[t]);
       }
       item.row.spheres = std::span(c.spheres).subspan(item.sphere_at, item.spheres);
       item.row.sphere_texts = std::span(c.sphere_texts).subspan(item.sphere_text_at, item.sphere_texts);

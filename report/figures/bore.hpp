@@ -36,6 +36,12 @@ struct Context {
 // and written: the small sphere's diameter and depth, the large one's.
 inline constexpr const char* kReadingNames[4] = {"d1", "h1", "d2", "h2"};
 
+// The columns that follow the readings in a session's file, in order: when
+// the row was appended (RFC 3339, with its offset), who measured, the spheres
+// and the depth gauge measured with, and the inspector's remark.
+inline constexpr const char* kTraceNames[5] = {"time", "operator", "spheres_id", "gauge_id", "remark"};
+enum TraceColumn : std::size_t { kTime, kOperator, kSpheresId, kGaugeId, kRemark };
+
 // One bore's readings as a source gives them.
 struct Row {
   std::string_view id;  // the row's id, or its line number; "1" for a single bore
@@ -56,6 +62,10 @@ struct Row {
   // A batch's row without an id of its own, whose id is its line: no other
   // row of the file repeats it, so the run keeps no note of it.
   bool id_is_line = false;
+  // A row of a file with kTraceNames' columns: each as the row holds it,
+  // empty where it holds none.
+  bool traced = false;
+  std::array<std::string_view, std::size(kTraceNames)> trace{};
 };
 
 // One bore with everything that is reported of it: a core that every

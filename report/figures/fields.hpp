@@ -47,6 +47,32 @@ void write_record_field(const RecordField& f, const RecordHeader* record, Visito
   value != nullptr ? write.text(f.key, value) : write.none(f.key);
 }
 
+// The column of a session's file that gives a record's field row by row:
+// its time the date, and who measured with what; nullptr for the others,
+// and where the row holds none.
+inline const std::string_view* traced_value(const Row& row, const RecordField& f) {
+  if (!row.traced) return nullptr;
+  const std::string_view* value = f.member == &RecordHeader::given_date      ? &row.trace[kTime]
+                                  : f.member == &RecordHeader::operator_name ? &row.trace[kOperator]
+                                  : f.member == &RecordHeader::spheres_id    ? &row.trace[kSpheresId]
+                                  : f.member == &RecordHeader::gauge_id      ? &row.trace[kGaugeId]
+                                                                             : nullptr;
+  return value != nullptr && !value->empty() ? value : nullptr;
+}
+
+// What a session's row says of itself, for the text and the record, each
+// with its label: its time, who measured with what, and its remark; none of
+// a row without those columns, or where the row holds none.
+template <typename Function>
+void for_each_traced(const Row& row, Function&& take) {
+  for (const RecordField& f : kRecordFields) {
+    if (const std::string_view* value = (f.shown & kInText) != 0 ? traced_value(row, f) : nullptr) {
+      take(f.member == &RecordHeader::given_date ? "Measured" : f.label, *value);
+    }
+  }
+  if (!row.trace[kRemark].empty()) take("Remark", row.trace[kRemark]);
+}
+
 // The form's fields of a CSV row: the spheres measured with and, of three
 // or more, the straightness, the change of angle toward the mouth with its
 // expanded uncertainty, and the shape they show. A JSON object has the
@@ -105,14 +131,22 @@ void write_form_figures(const Bore& bore, const Context& context, Visitor& write
 
 // What makes a row traceable, after its figures (so that the columns of
 // the figures keep their places): the readings as entered, which of them
-// were not entered, and who measured what, when.
+// were not entered, who measured what, when (a session's row says it of
+// itself, else the command line says it of the run) and the row's remark.
 template <typename Visitor>
 void for_each_trace_field(const Bore& bore, const RecordHeader* record, Visitor&& write) {
   for (std::size_t i = 0; i < 4; ++i) write.text(kReadingTextNames[i], bore.row.texts[i]);
   write.name_list("defaulted", DefaultedNames(bore.row).list());
   for (const RecordField& f : kRecordFields) {
-    if ((f.shown & kInMachine) != 0) write_record_field(f, record, write);
+    if ((f.shown & kInMachine) == 0) continue;
+    if (const std::string_view* value = traced_value(bore.row, f)) {
+      write.text(f.key, *value);
+    } else {
+      write_record_field(f, record, write);
+    }
   }
+  const std::string_view remark = bore.row.trace[kRemark];
+  remark.empty() ? write.none("remark") : write.text("remark", remark);
 }
 
 // A row's readings and its figures: its id and unit, the readings, the

@@ -12,6 +12,7 @@
 #include "report/input/csv_reader.hpp"
 #include "report/input/row_spheres.hpp"
 #include "report/messages.hpp"
+#include "report/record.hpp"
 
 namespace taper {
 
@@ -72,9 +73,21 @@ bool is_column_name(std::string_view name) {
 // field of it (blanks trimmed); any other first row is a row, so that a
 // first row of mistyped readings (O.600 for 0.600, n/a) is named, never
 // skipped.
+// A header that ends with a session's columns after the readings' (in any
+// letter case): its rows hold those columns too.
+bool ends_with_trace_names(const CsvReader& record) {
+  constexpr std::size_t n = std::size(kTraceNames);
+  if (record.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!same_name(trim_blanks(record.field(record.size() - n + i)), kTraceNames[i])) return false;
+  }
+  return true;
+}
+
 bool is_header(const CsvReader& record, const Layout& layout) {
-  if (shape_of(record.size(), layout).spheres == 0) return false;
-  for (std::size_t i = 0; i < record.size(); ++i) {
+  const std::size_t fields = record.size() - (ends_with_trace_names(record) ? std::size(kTraceNames) : 0);
+  if (shape_of(fields, layout).spheres == 0) return false;
+  for (std::size_t i = 0; i < fields; ++i) {
     if (!is_column_name(trim_blanks(record.field(i)))) return false;
   }
   return true;
@@ -97,10 +110,10 @@ std::string depth_fields(std::size_t n) {
   return std::to_string(n) + " fields (" + names + ") or " + std::to_string(n + 1) + " (id," + names + ")";
 }
 
-// The record's readings, the last fields of it, into `spheres`; or why it
-// holds none.
-std::string read_readings(const CsvReader& record, const Layout& layout, bool decimal_comma, RowSpheres& spheres) {
-  const std::size_t fields = record.size();
+// The record's readings, the last of its first `fields` fields, into
+// `spheres`; or why it holds none.
+std::string read_readings(const CsvReader& record, std::size_t fields, const Layout& layout, bool decimal_comma,
+                          RowSpheres& spheres) {
   const Shape shape = shape_of(fields, layout);
   if (shape.spheres == 0) {
     const std::string found = ", found " + std::to_string(fields);
@@ -126,7 +139,8 @@ std::string read_readings(const CsvReader& record, const Layout& layout, bool de
 
 bool reads(const CsvReader& record, const Layout& layout, bool decimal_comma, bool first) {
   RowSpheres spheres(layout);
-  return read_readings(record, layout, decimal_comma, spheres).empty() || (first && is_header(record, layout));
+  return read_readings(record, record.size(), layout, decimal_comma, spheres).empty() ||
+         (first && is_header(record, layout));
 }
 
 // When a refused record reads as a row (or, as the first, a header) split
@@ -195,7 +209,10 @@ class BatchSource final : public Source {
       }
       const bool first = header_allowed_;
       header_allowed_ = false;
-      if (first && (header_given_ || (s == CsvReader::Status::record && is_header(reader_, layout_)))) continue;
+      if (first && (header_given_ || (s == CsvReader::Status::record && is_header(reader_, layout_)))) {
+        traced_ = s == CsvReader::Status::record && ends_with_trace_names(reader_);
+        continue;
+      }
       ++rows_;
       if (s != CsvReader::Status::record) {
         why = csv_failure(s);
@@ -225,8 +242,15 @@ class BatchSource final : public Source {
 
   // The record just read as a row, or a refusal.
   Step take(Row& row, std::string& why, bool first) {
-    why = read_readings(reader_, layout_, dialect_.decimal_comma, spheres_);
-    const bool has_id = shape_of(reader_.size(), layout_).id;
+    constexpr std::size_t traced = std::size(kTraceNames);
+    if (traced_ && reader_.size() <= traced) {
+      why = "expected the readings and then time,operator,spheres_id,gauge_id,remark, found " +
+            std::to_string(reader_.size()) + " fields";
+      return Step::refused;
+    }
+    const std::size_t fields = reader_.size() - (traced_ ? traced : 0);
+    why = read_readings(reader_, fields, layout_, dialect_.decimal_comma, spheres_);
+    const bool has_id = shape_of(fields, layout_).id;
     if (!why.empty()) {
       std::string advice = other_dialect(reader_, dialect_, layout_, first);
       // A row misread by its delimiter has no id to tell.
@@ -240,6 +264,16 @@ class BatchSource final : public Source {
     line_id_ = has_id ? "" : std::to_string(reader_.line());
     row = {has_id ? reader_.field(0) : std::string_view(line_id_), reader_.line(), {}};
     row.id_is_line = !has_id;
+    if (traced_) {
+      row.traced = true;
+      for (std::size_t i = 0; i < traced; ++i) row.trace[i] = trim_blanks(reader_.field(fields + i));
+      // A time that is none is no date to report the row under.
+      if (!row.trace[kTime].empty() && !is_iso_date(row.trace[kTime])) {
+        why = "time " + quoted(row.trace[kTime]) + " is not RFC 3339, such as 2026-12-22T14:05:00+01:00";
+        if (has_id) refused_id_ = reader_.field(0);
+        return Step::refused;
+      }
+    }
     spheres_.put(row);
     // A row's count of spheres may not fit the correlations given.
     if (!row.spheres.empty()) why = correlation_refusal(criteria_, row.spheres.size());
@@ -263,6 +297,7 @@ class BatchSource final : public Source {
   std::string_view refused_id_;  // the id of the row just refused
   const bool header_given_;      // --header: the first row is one, whatever it holds
   bool header_allowed_ = true;   // the first row may be a header
+  bool traced_ = false;          // the header ends with a session's columns, which every row holds
   std::size_t rows_ = 0;         // records that are not the header, refused ones too
   bool emptiness_said_ = false;
 };

@@ -25,6 +25,15 @@ std::string reply_refusal(const Reading& reading, std::string_view text, bool di
   return why;
 }
 
+bool same_name(std::string_view field, std::string_view name) {
+  if (field.size() != name.size()) return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] - 'A' + 'a') : field[i];
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
 std::string prompt_name(std::size_t k, bool diameter) {
   const std::string sphere = k == 0 ? "small sphere" : k == 1 ? "large sphere" : "sphere " + std::to_string(k + 1);
   return (diameter ? "Diameter of " : "Depth to top of ") + sphere;

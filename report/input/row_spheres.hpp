@@ -24,6 +24,9 @@ std::string refusal(const Reading& reading, std::string_view text, bool diameter
 // decimal point: 1.6982".
 std::string reply_refusal(const Reading& reading, std::string_view text, bool diameter);
 
+// `field` is `name`, a name in lower case, in any letter case.
+bool same_name(std::string_view field, std::string_view name);
+
 // Which readings a row holds: each sphere's diameter and depth, or with
 // --spheres the depths alone, the diameters given once for the whole run.
 struct Layout {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "report/escape.hpp"
@@ -81,6 +82,18 @@ void sync_directory_of(const char* path) {
   ::close(fd);
 }
 
+// Now as RFC 3339 writes a local time: 2026-12-22T14:05:09+01:00.
+std::string rfc3339_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::array<char, 32> text{};
+  const std::size_t size = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string time(text.data(), size);
+  if (time.size() >= 5) time.insert(time.size() - 2, 1, ':');  // strftime's +0100
+  return time;
+}
+
 // An id as the file's first field: quoted where a CSV reader would split
 // it, or take its line for a comment.
 void append_id(std::string& out, std::string_view id) {
@@ -93,11 +106,16 @@ void append_id(std::string& out, std::string_view id) {
   out += '"';
 }
 
+// The fields of a session's row of `spheres` spheres.
+std::size_t row_size(std::size_t spheres, bool traced) {
+  return 2 * spheres + 1 + (traced ? std::size(kTraceNames) : 0);
+}
+
 // A session's row of `spheres` spheres whose readings all read: an id,
 // then each sphere's diameter (greater than 0) and depth.
-bool is_whole_row(const CsvReader& reader, std::size_t spheres) {
-  if (reader.size() != 2 * spheres + 1) return false;
-  for (std::size_t i = 1; i < reader.size(); ++i) {
+bool is_whole_row(const CsvReader& reader, std::size_t spheres, bool traced) {
+  if (reader.size() != row_size(spheres, traced)) return false;
+  for (std::size_t i = 1; i <= 2 * spheres; ++i) {
     if (!refusal(parse_reading(reader.field(i)), reader.field(i), i % 2 != 0).empty()) return false;
   }
   return true;
@@ -111,27 +129,27 @@ struct Survey {
   bool needs_line_end = false;    // its last line has no line end yet
   std::string fault;              // why the session must not append to it, or empty
   std::size_t other_spheres = 0;  // the spheres a row of another session's file holds
+  bool traced = true;             // its rows hold kTraceNames' columns: a new file's do
 };
 
-// A field of a session's header, matched in any letter case.
-bool names(std::string_view field, std::string_view name) {
-  if (field.size() != name.size()) return false;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const char c = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] - 'A' + 'a') : field[i];
-    if (c != name[i]) return false;
-  }
-  return true;
-}
+// What a session's header says of its rows: their spheres (0 when it is
+// no session's header: "id" and then d1,h1 to dN,hN, in any letter case)
+// and whether kTraceNames' columns follow the readings.
+struct Header {
+  std::size_t spheres = 0;
+  bool traced = false;
+};
 
-// The spheres a row of the session's header `reader` holds: "id" and then
-// d1,h1 to dN,hN, in any letter case; 0 when it is no session's header.
-std::size_t header_spheres(const CsvReader& reader) {
-  if (reader.size() < 3 || reader.size() % 2 == 0 || !names(reader.field(0), "id")) return 0;
-  for (std::size_t i = 1; i < reader.size(); ++i) {
-    const std::string k = std::to_string((i + 1) / 2);
-    if (!names(reader.field(i), (i % 2 != 0 ? "d" : "h") + k)) return 0;
+Header header_of(const CsvReader& reader) {
+  constexpr std::size_t n = std::size(kTraceNames);
+  bool traced = reader.size() > n;
+  for (std::size_t i = 0; traced && i < n; ++i) traced = same_name(reader.field(reader.size() - n + i), kTraceNames[i]);
+  const std::size_t fields = reader.size() - (traced ? n : 0);
+  if (fields < 3 || fields % 2 == 0 || !same_name(reader.field(0), "id")) return {};
+  for (std::size_t i = 1; i < fields; ++i) {
+    if (!same_name(reader.field(i), (i % 2 != 0 ? "d" : "h") + std::to_string((i + 1) / 2))) return {};
   }
-  return reader.size() / 2;
+  return {fields / 2, traced};
 }
 
 // Of a session of `spheres` spheres.
@@ -142,12 +160,13 @@ Survey survey(int fd, std::size_t spheres) {
   s.empty = false;
   const auto reader = std::make_unique<CsvReader>(fd);
   const std::string header = session_header(spheres);
-  const std::size_t held = reader->next() == CsvReader::Status::record ? header_spheres(*reader) : 0;
-  if (held != 0 && held != spheres) {
-    s.other_spheres = held;
+  const Header held = reader->next() == CsvReader::Status::record ? header_of(*reader) : Header{};
+  if (held.spheres != 0 && held.spheres != spheres) {
+    s.other_spheres = held.spheres;
     return s;
   }
-  if (held == 0) {
+  s.traced = held.traced;
+  if (held.spheres == 0) {
     s.fault = spheres == 2
                   ? "not a session's file: its first row is not " + header
                   : "not a session's file of " + std::to_string(spheres) + " spheres: its first row is not " + header;
@@ -163,11 +182,13 @@ Survey survey(int fd, std::size_t spheres) {
       s.fault = "a quoted field is not closed before the end of the file";
       return s;
     }
-    if (status == CsvReader::Status::record && reader->size() == 2 * spheres + 1) s.last_id = reader->field(0);
+    if (status == CsvReader::Status::record && reader->size() == row_size(spheres, s.traced)) {
+      s.last_id = reader->field(0);
+    }
     // A last line without its line end is whole only when it reads as a
     // row; else a crash or a full disk may have cut it, and rows appended
     // after it would hide that.
-    if (reader->cut_off() && (status != CsvReader::Status::record || !is_whole_row(*reader, spheres))) {
+    if (reader->cut_off() && (status != CsvReader::Status::record || !is_whole_row(*reader, spheres, s.traced))) {
       s.fault = "line " + std::to_string(reader->line()) +
                 " is not a whole row: the file may have been cut short; mend it before a session appends to it";
       return s;
@@ -192,7 +213,12 @@ class SessionSource final : public Source {
         prompts_(prompts),
         prompter_(prompts, options.no_edit),
         recall_(layout_.readings(count_)),
-        texts_(layout_.readings(count_)) {}
+        texts_(layout_.readings(count_)) {
+    const auto given = [](const char* text) { return std::string(text != nullptr ? text : ""); };
+    trace_[kOperator] = given(options.record.operator_name);
+    trace_[kSpheresId] = given(options.record.spheres_id);
+    trace_[kGaugeId] = given(options.record.gauge_id);
+  }
   ~SessionSource() override { ::close(fd_); }
   SessionSource(const SessionSource&) = delete;
   SessionSource& operator=(const SessionSource&) = delete;
@@ -213,8 +239,15 @@ class SessionSource final : public Source {
     previous_ = s.last_id;
     line_ = s.next_line;
     needs_line_end_ = s.needs_line_end;
+    traced_ = s.traced;
+    if (!traced_) {
+      say(quoted(path_) + " has the columns " + session_header(count_) +
+          " only: its rows are appended so, without time, operator, spheres_id, gauge_id and remark");
+    }
     if (s.empty) {
-      if (const std::string failed = append_whole(fd_, session_header(count_) + "\n"); !failed.empty()) {
+      std::string header = session_header(count_);
+      for (const char* name : kTraceNames) header += std::string(",") + name;
+      if (const std::string failed = append_whole(fd_, header + "\n"); !failed.empty()) {
         why = "cannot write " + quoted(path_) + ": " + failed;
         return false;
       }
@@ -241,6 +274,11 @@ class SessionSource final : public Source {
       }
       Row asked{id_, line_, {}};
       spheres_.put(asked);
+      trace_[kTime] = rfc3339_now();
+      if (traced_) {
+        asked.traced = true;
+        for (std::size_t i = 0; i < trace_.size(); ++i) asked.trace[i] = trace_[i];
+      }
       const Bore bore = figure(asked, context_);
       if (bore.report.failure != nullptr) {
         say(std::string(bore.report.failure) + "; bore " + printable(id_, 200) + " is not recorded");
@@ -306,6 +344,10 @@ class SessionSource final : public Source {
       const bool given = !layout_.spheres.empty() && i % 2 == 0;
       row += given ? std::string(layout_.sphere_texts[i / 2]) : texts_[typed++];
     }
+    for (std::size_t i = 0; traced_ && i < trace_.size(); ++i) {
+      row += ',';
+      append_csv_field(row, trace_[i]);
+    }
     row += '\n';
     if (const std::string failed = append_whole(fd_, row); !failed.empty()) {
       why = "cannot write " + quoted(path_) + ": " + failed + "; bore " + printable(id_, 200) + " is not recorded";
@@ -331,6 +373,10 @@ class SessionSource final : public Source {
   std::size_t line_ = 2;                          // the line the next row goes on
   bool needs_line_end_ = false;
   bool titled_ = false;
+  bool traced_ = true;  // the file's rows hold kTraceNames' columns
+  // This bore's values of those columns: its time, and who measured with
+  // what for every bore of the session.
+  std::array<std::string, std::size(kTraceNames)> trace_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,47 @@ TEST(NextId, CountsUpTheLastNumber) {
   }
 }
 
-const std::string kHeader = std::string(kSessionHeader) + "\n";
+// A new file's header, and the header of a file of the layout before.
+const std::string kHeader = std::string(kSessionHeader) + ",time,operator,spheres_id,gauge_id,remark\n";
+const std::string kOldHeader = std::string(kSessionHeader) + "\n";
+
+// The seconds since the epoch that an RFC 3339 time with its offset names,
+// or -1 when `text` is no such time.
+long long rfc3339_seconds(const std::string& text) {
+  std::tm t{};
+  char sign = 0;
+  int offset_hours = 0, offset_minutes = 0, read = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                  &t.tm_min, &t.tm_sec, &sign, &offset_hours, &offset_minutes, &read) != 9 ||
+      read != 25 || (sign != '+' && sign != '-')) {
+    return -1;
+  }
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  const long long offset = (offset_hours * 60LL + offset_minutes) * 60 * (sign == '-' ? -1 : 1);
+  return static_cast<long long>(::timegm(&t)) - offset;
+}
+
+// `text` with each session row's time replaced by "T", once it is seen to be
+// RFC 3339 with its offset and to lie between the clock readings `from` and
+// `to`: where a row's time was expected and none is, "T" is missing.
+std::string untimed(const std::string& text, std::time_t from, std::time_t to) {
+  static const std::regex kTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
+  std::string out;
+  std::size_t at = 0;
+  for (std::sregex_iterator m(text.begin(), text.end(), kTime), end; m != end; ++m) {
+    const long long seconds = rfc3339_seconds(m->str());
+    EXPECT_GE(seconds, static_cast<long long>(from)) << m->str();
+    EXPECT_LE(seconds, static_cast<long long>(to)) << m->str();
+    out += text.substr(at, static_cast<std::size_t>(m->position()) - at) + "T";
+    at = static_cast<std::size_t>(m->position() + m->length());
+  }
+  return out + text.substr(at);
+}
+
+// A row of a new file as untimed() shows it, with no operator, spheres,
+// gauge nor remark given.
+std::string timed_row(const std::string& readings) { return readings + ",T,,,,\n"; }
 
 // A session typed at a terminal, prompt by prompt: each answer is typed
 // once its prompt is shown and, built with one, the line editor reads.
@@ -94,14 +136,14 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
        {"1.6982"},
        {"0.1588"},
        "Bore A7 (line 2): included angle 2.8615 deg, +0.3\" \u00b1 20.0\" from Morse 2: conforms\r\n",
-       "A7,0.600,1.6982,0.675,0.1588\n"},
+       "A7,0.600,1.6982,0.675,0.1588,T,,,,\n"},
       {__LINE__,
        "A8",
        "",
        {"1.69x", "", " 1.6990 "},
        {"0.1590"},
        "Bore A8 (line 3): included angle 2.8603 deg, -3.8\" \u00b1 20.0\" from Morse 2: conforms\r\n",
-       "A8,0.600,1.6990,0.675,0.1590\n"},
+       "A8,0.600,1.6990,0.675,0.1590,T,,,,\n"},
       // Readings that fit no cone: said, not recorded, and the id asked again.
       {__LINE__,
        "A9",
@@ -117,8 +159,9 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
        {"1.6975"},
        {"0.1585"},
        "Bore A8 (line 4): included angle 2.8622 deg, +3.1\" \u00b1 20.0\" from Morse 2: conforms\r\n",
-       "A8,0.600,1.6975,0.675,0.1585\n"},
+       "A8,0.600,1.6975,0.675,0.1585,T,,,,\n"},
   };
+  const std::time_t from = std::time(nullptr);
   std::string file = kHeader;
   ASSERT_TRUE(session.shows("Bore id ["));
   for (const Bore& b : kBores) {
@@ -129,7 +172,7 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
     EXPECT_TRUE(session.shows(b.said));
     ASSERT_TRUE(session.shows("Bore id ["));  // the next bore asked
     if (b.row != nullptr) file += b.row;
-    EXPECT_EQ(read_file(path), file);  // there while the next id is asked
+    EXPECT_EQ(untimed(read_file(path), from, std::time(nullptr)), file);  // there while the next id is asked
   }
   session.type("\x04");
   const auto run = session.finish();
@@ -187,7 +230,9 @@ TEST(TaperReportSession, ThreeSpheresABore) {
     for (const auto& [prompt, reply] : kReadings) session.answer(prompt, reply);
     ASSERT_TRUE(session.shows("Bore W1 (line 2): included angle 2.8690 deg"));
     ASSERT_TRUE(session.shows("Bore id [W2] ? "));
-    EXPECT_EQ(read_file(path), "id,d1,h1,d2,h2,d3,h3\nW1,0.600,1.69822,0.6375,0.9297,0.675,0.16278\n");
+    EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)),
+              "id,d1,h1,d2,h2,d3,h3,time,operator,spheres_id,gauge_id,remark\n"
+              "W1,0.600,1.69822,0.6375,0.9297,0.675,0.16278,T,,,,\n");
     session.type("\x04");
     EXPECT_EQ(session.finish().status, 0);
   }
@@ -212,8 +257,9 @@ TEST(TaperReportSession, TheFilesHeader) {
   };
   const std::string kRow = "0.6,1.7,0.675,0.16\n";
   const Case kCases[] = {
-      {__LINE__, nullptr, "1", "id,d1,h1,d2,h2\n1,0.6,1.7,0.675,0.16\n"},
-      {__LINE__, "", "1", "id,d1,h1,d2,h2\n1,0.6,1.7,0.675,0.16\n"},
+      {__LINE__, nullptr, "1", "id,d1,h1,d2,h2,time,operator,spheres_id,gauge_id,remark\n1,0.6,1.7,0.675,0.16,T,,,,\n"},
+      {__LINE__, "", "1", "id,d1,h1,d2,h2,time,operator,spheres_id,gauge_id,remark\n1,0.6,1.7,0.675,0.16,T,,,,\n"},
+      // A file of the layout before keeps it.
       {__LINE__, "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\n", "B-10",
        "id,d1,h1,d2,h2\r\nB-09,1,2,3,4\r\nB-10,0.6,1.7,0.675,0.16\n"},
       // A last line without its line end gets one before the row.
@@ -254,7 +300,7 @@ TEST(TaperReportSession, TheFilesHeader) {
     ASSERT_TRUE(session.shows("Bore id ["));
     session.type("\x04");
     EXPECT_EQ(session.finish().status, 0);
-    EXPECT_EQ(read_file(path), c.after);
+    EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)), c.after);
   }
   const std::string path = path_of("header.csv");
   testing::file_of("header.csv", "id;d1;h1;d2;h2\n");
@@ -262,6 +308,115 @@ TEST(TaperReportSession, TheFilesHeader) {
                 .finish()
                 .out.find("taper-report: " + path + ": not a session's file: its first row is not id,d1,h1,d2,h2\r\n"),
             std::string::npos);
+}
+
+// Every row says when it was appended, who measured and with what, as the
+// command line named them; read as a batch they are each row's date,
+// operator, spheres and gauge in every format, before the run's own.
+TEST(TaperReportSession, EveryRowSaysWhoWhenAndWithWhat) {
+  const std::string path = path_of("traced.csv");
+  std::remove(path.c_str());
+  const std::time_t from = std::time(nullptr);
+  Session session({"--session", path, "--spheres=0.600,0.675", "--operator", "Doe, J.", "--spheres-id", "S-12",
+                   "--gauge-id", "DG 3"});
+  const char* const kBores[][3] = {{"A1", "1.6982", "0.1588"}, {"A2", "1.6990", "0.1590"}};
+  for (const auto& [id, h1, h2] : kBores) {
+    session.answer("Bore id [", id);
+    session.answer("Depth to top of small sphere ? ", h1);
+    session.answer("Depth to top of large sphere ? ", h2);
+  }
+  ASSERT_TRUE(session.shows("Bore id [A3] ? "));
+  session.type("\x04");
+  EXPECT_EQ(session.finish().status, 0);
+  const std::time_t to = std::time(nullptr);
+  const std::string file = read_file(path);
+  EXPECT_EQ(untimed(file, from, to), kHeader +
+                                         "A1,0.600,1.6982,0.675,0.1588,T,\"Doe, J.\",S-12,DG 3,\n"
+                                         "A2,0.600,1.6990,0.675,0.1590,T,\"Doe, J.\",S-12,DG 3,\n");
+
+  // The run's --operator stands for a row only where the row names none.
+  const auto json = testing::run_program(TAPER_REPORT_PATH, "", "-f json --operator Other --batch " + path);
+  EXPECT_EQ(json.status, 0) << json.err;
+  const auto rows = json_lines(json.out);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& j : rows) {
+    SCOPED_TRACE(j.dump());
+    const std::string date = j["date"];
+    EXPECT_NE(file.find(date), std::string::npos);  // the row's own time
+    EXPECT_GE(rfc3339_seconds(date), static_cast<long long>(from));
+    EXPECT_LE(rfc3339_seconds(date), static_cast<long long>(to));
+    EXPECT_EQ(j["operator"], "Doe, J.");
+    EXPECT_EQ(j["spheres_id"], "S-12");
+    EXPECT_EQ(j["gauge_id"], "DG 3");
+    EXPECT_TRUE(j["remark"].is_null());
+  }
+  const auto text = testing::run_program(TAPER_REPORT_PATH, "", "--batch " + path);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(untimed(text.out, from, to)
+                .find("\nBore A1 (line 2)\n"
+                      "Operator              Doe, J.\n"
+                      "Measured              T\n"
+                      "Spheres               S-12\n"
+                      "Depth gauge           DG 3\n"),
+            0u)
+      << text.out;
+}
+
+// A file of the layout before is appended to in its layout, which the
+// session says once, and reads back as a batch with every row.
+TEST(TaperReportSession, AFileOfTheLayoutBeforeKeepsIt) {
+  const std::string before = kOldHeader + "A1,0.600,1.6982,0.675,0.1588\n";
+  const std::string path = testing::file_of("old.csv", before);
+  Session session({"--session", path, "--spheres=0.600,0.675", "--operator", "Ann"});
+  for (const char* h1 : {"1.6990", "1.6975"}) {
+    session.answer("Bore id [", "");
+    session.answer("Depth to top of small sphere ? ", h1);
+    session.answer("Depth to top of large sphere ? ", "0.1590");
+  }
+  ASSERT_TRUE(session.shows("Bore id [A4] ? "));
+  session.type("\x04");
+  const auto run = session.finish();
+  EXPECT_EQ(run.status, 0);
+  const std::string said = "taper-report: '" + path +
+                           "' has the columns id,d1,h1,d2,h2 only: its rows are appended so, without time, operator, "
+                           "spheres_id, gauge_id and remark\r\n";
+  EXPECT_TRUE(run.out.starts_with(said)) << run.out;
+  EXPECT_EQ(run.out.find(said, 1), std::string::npos);  // once
+  EXPECT_EQ(read_file(path), before + "A2,0.600,1.6990,0.675,0.1590\nA3,0.600,1.6975,0.675,0.1590\n");
+  const auto batch = testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  std::vector<std::string> ids;
+  for (const auto& j : json_lines(batch.out)) {
+    ids.push_back(j["id"]);
+    EXPECT_TRUE(j["operator"].is_null());  // the file never said who
+    EXPECT_TRUE(j["date"].is_null());
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"A1", "A2", "A3"}));
+}
+
+// A batch of a session's file reads its columns after the readings, under
+// a header in any letter case; a row without them or with a time that is
+// none is refused by its line, never reported without its time.
+TEST(TaperReportSession, ItsFileAsABatch) {
+  const std::string path =
+      testing::file_of("columns.csv",
+                       "ID,D1,H1,D2,H2,Time,Operator,Spheres_ID,Gauge_ID,Remark\n"
+                       "A1,0.600,1.6982,0.675,0.1588,yesterday,,,,\n"
+                       "A2,0.600,1.6982,0.675,0.1588\n"
+                       "A3,0.600,1.6982,0.675,0.1588,2026-12-22T14:05:00+01:00,Ann,,,\"seated twice, then 0.1588\"\n");
+  const auto run = testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path);
+  EXPECT_EQ(run.err, "taper-report: " + path +
+                         ":2: time 'yesterday' is not RFC 3339, such as 2026-12-22T14:05:00+01:00\n" +
+                         "taper-report: " + path +
+                         ":3: expected the readings and then time,operator,spheres_id,gauge_id,remark, found 5 "
+                         "fields\ntaper-report: 3 rows read, 1 reported, 2 refused\n");
+  const auto rows = json_lines(run.out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["id"], "A3");
+  EXPECT_EQ(rows[0]["date"], "2026-12-22T14:05:00+01:00");
+  EXPECT_EQ(rows[0]["operator"], "Ann");
+  EXPECT_TRUE(rows[0]["spheres_id"].is_null());
+  EXPECT_EQ(rows[0]["remark"], "seated twice, then 0.1588");
 }
 
 // A file of another session's count of spheres is refused with the option
@@ -308,7 +463,7 @@ TEST(TaperReportSession, ADecimalCommaIsToldThePoint) {
   ASSERT_TRUE(session.shows("Bore id [A2] ? "));
   session.type("\x04");
   EXPECT_EQ(session.finish().status, 0);
-  EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\n");
+  EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)), kHeader + timed_row("A1,0.600,1.6982,0.675,0.1588"));
 }
 
 // A row that the file cannot take whole leaves nothing of itself: the
@@ -316,7 +471,7 @@ TEST(TaperReportSession, ADecimalCommaIsToldThePoint) {
 // cut back, and the session ends with every earlier row as it was.
 TEST(TaperReportSession, ARowIsWholeOrAbsent) {
   const std::string path = path_of("full.csv");
-  std::string before = kHeader + "A1,0.600,1.6982,0.675,0.1588\n";
+  std::string before = kHeader + "A1,0.600,1.6982,0.675,0.1588,2026-12-22T14:05:00+01:00,,,,\n";
   before += '#';
   before.append(500 - before.size() - 1, '-');  // 500 bytes with the line end: a row goes past 512
   before += '\n';
@@ -340,13 +495,14 @@ TEST(TaperReportSession, ARowIsWholeOrAbsent) {
 
 // A session refuses a file whose last line was cut short, by that line.
 TEST(TaperReportSession, NoRowAfterALineCutShort) {
-  const std::string path = testing::file_of("cut.csv", kHeader + "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.69");
+  const std::string whole = kHeader + "A1,0.600,1.6982,0.675,0.1588,2026-12-22T14:05:00+01:00,,,,\nA2,0.600,1.69";
+  const std::string path = testing::file_of("cut.csv", whole);
   const auto run = Session({"--session", path}).finish();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "taper-report: " + path +
                          ": line 3 is not a whole row: the file may have been cut short; mend it before a session "
                          "appends to it\r\n");
-  EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\nA2,0.600,1.69");
+  EXPECT_EQ(read_file(path), whole);
 }
 
 // Two sessions on one file: the second is refused at once, and the first
@@ -366,7 +522,7 @@ TEST(TaperReportSession, OneSessionAFile) {
   ASSERT_TRUE(first.shows("Bore id [A2] ? "));
   first.type("\x04");
   EXPECT_EQ(first.finish().status, 0);
-  EXPECT_EQ(read_file(path), kHeader + "A1,0.600,1.6982,0.675,0.1588\n");
+  EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)), kHeader + timed_row("A1,0.600,1.6982,0.675,0.1588"));
 }
 
 // Ctrl-C ends the session at once, in the middle of a bore: every row
@@ -382,7 +538,7 @@ TEST(TaperReportSession, CtrlCKeepsTheRows) {
   ASSERT_TRUE(session.shows("Depth to top of small sphere ? "));
   session.type("1.7\x03");
   EXPECT_EQ(session.finish().status, TAPER_LINE_EDITOR ? 130 : -1);  // without the editor, the signal
-  EXPECT_EQ(read_file(path), kHeader + "1,0.6,1.6982,0.675,0.1588\n");
+  EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)), kHeader + timed_row("1,0.6,1.6982,0.675,0.1588"));
 }
 
 // Ctrl-D at a reading's prompt ends the session too, without the bore.

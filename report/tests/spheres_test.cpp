@@ -292,7 +292,7 @@ TEST(Spheres, RowsOfMixedCountsInOneBatch) {
     lines_csv.push_back(csv.out.substr(start, end - start));
   }
   ASSERT_EQ(lines_csv.size(), 4u);
-  EXPECT_NE(lines_csv[0].find(",gauge_id,n_spheres,straightness,angle_change_arcsec,U_angle_change_arcsec,shape,"
+  EXPECT_NE(lines_csv[0].find(",gauge_id,remark,n_spheres,straightness,angle_change_arcsec,U_angle_change_arcsec,shape,"
                               "group,n,s_included_angle_arcsec"),
             std::string::npos);
   EXPECT_NE(lines_csv[1].find(",2,,,,,false,1,"), std::string::npos) << lines_csv[1];

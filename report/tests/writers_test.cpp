@@ -104,6 +104,7 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "date",
                                "spheres_id",
                                "gauge_id",
+                               "remark",
                                "spheres",
                                "form"};
   std::size_t at = 0;
@@ -203,18 +204,19 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 65u);
+  ASSERT_EQ(reader.size(), 66u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
   EXPECT_EQ(reader.field(22), "warnings");
   EXPECT_EQ(reader.field(33), "u_varying_arcsec");
   EXPECT_EQ(reader.field(47), "d1_text");
   EXPECT_EQ(reader.field(56), "gauge_id");
-  EXPECT_EQ(reader.field(57), "n_spheres");
-  EXPECT_EQ(reader.field(61), "shape");
-  EXPECT_EQ(reader.field(64), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(57), "remark");
+  EXPECT_EQ(reader.field(58), "n_spheres");
+  EXPECT_EQ(reader.field(62), "shape");
+  EXPECT_EQ(reader.field(65), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 65u);
+  ASSERT_EQ(reader.size(), 66u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.51", "1.5"};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_NE(reader.field(10), "");  // one_in
@@ -224,10 +226,11 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   EXPECT_EQ(reader.field(20), "");   // no size has this angle
   EXPECT_EQ(reader.field(22), "");   // nor a warning
   EXPECT_EQ(reader.field(55), "");   // no pair of spheres named
-  EXPECT_EQ(reader.field(57), "2");  // two spheres, which measure no form
-  EXPECT_EQ(reader.field(61), "");
-  EXPECT_EQ(reader.field(62), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(63), "1");
+  EXPECT_EQ(reader.field(57), "");   // no remark
+  EXPECT_EQ(reader.field(58), "2");  // two spheres, which measure no form
+  EXPECT_EQ(reader.field(62), "");
+  EXPECT_EQ(reader.field(63), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(64), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }

@@ -157,6 +157,11 @@ std::string bore_block(const Bore& bore, const Context& context, const std::stri
                        const std::string& closing) {
   const Appraisal& a = bore.appraisal;
   std::string out = "<section class=\"bore\">\n<h2>" + xml_escaped(heading) + "</h2>\n";
+  std::string trace;
+  for_each_traced(bore.row, [&](const char* label, std::string_view value) {
+    trace += "<dt>" + xml_escaped(label) + "</dt><dd>" + xml_escaped(value) + "</dd>";
+  });
+  if (!trace.empty()) out += "<dl class=\"trace\">" + trace + "</dl>\n";
   if (bore.verdict() != Verdict::none) {
     out += "<p>Verdict: " + verdict_mark(bore.verdict()) + " " +
            xml_escaped(verdict_reason(a.deviation, a.U_included_angle, a.judgement, context.criteria)) + "</p>\n";

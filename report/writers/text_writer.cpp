@@ -227,6 +227,9 @@ class TextWriter final : public Writer {
       out += "\nBore " + printable(bore.row.id, 200);
       out += " (line " + std::to_string(bore.row.line) + ")\n";
     }
+    for_each_traced(bore.row, [&](const char* label, std::string_view value) {
+      append_format(out, "%-21s %s\n", label, printable(value, 200).c_str());
+    });
     bore.method->text_readings(out, bore, run_.context);
     out += result_lines(bore.measurement, run_.context.unit.ratio_unit).text;
     append_report(out, bore, run_.context);
