@@ -110,8 +110,9 @@ class Pump {
  private:
   // `ahead`: the row as the first writer wrote it ahead, if it did.
   void report(const Bore& bore, const Figured& ahead) {
-    // Each row's own warnings, under its place in a batch.
-    for (const std::string& warning : bore.warnings) {
+    // Each row's own warnings, under its place in a batch; a session has
+    // said them with the bore.
+    for (const std::string& warning : source_.interactive() ? std::span<const std::string>() : bore.warnings) {
       progress_.clear();
       warn(source_.batch() ? source_.where() : "", warning);
     }

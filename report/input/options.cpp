@@ -277,12 +277,16 @@ bool resolve_study(const Given& given, Options& o, std::string& error) {
   }
   if (o.batch == nullptr) {
     error = "--study=type1 needs --batch (the readings of the master)";
-  } else if (given.reference == nullptr) {
-    error = "--study=type1 needs --reference (the master's included angle, degrees)";
-  } else if (given.tolerance == nullptr) {
-    error = "--study=type1 needs --tolerance (its width is the study's T)";
+    return false;
   }
-  if (!error.empty()) return false;
+  if (given.reference == nullptr) {
+    error = "--study=type1 needs --reference (the master's included angle, degrees)";
+    return false;
+  }
+  if (given.tolerance == nullptr) {
+    error = "--study=type1 needs --tolerance (its width is the study's T)";
+    return false;
+  }
   if (!positive("--reference", given.reference, "the master's included angle, degrees, between 0 and 180",
                 o.study.reference_deg, error)) {
     return false;
@@ -393,6 +397,8 @@ constexpr OptionRow kOptions[] = {
     {"session", kValue, 0, keep<&Options::session>,
      "      --session=FILE   measure bore after bore at the terminal: each bore's\n"
      "                       row is appended to the CSV file FILE as it is read\n"},
+    {"no-remarks", kFlag, 0, keep<&Options::no_remarks>,
+     "      --no-remarks     the session asks for no remark after each bore\n"},
     {"spheres", kValue, 0, keep<&Given::spheres>,
      "      --spheres=D1,D2[,D3...]  the calibrated sphere diameters for the whole\n"
      "                       run; a reading is then the depths alone, H1 H2 ...\n"},
@@ -706,6 +712,8 @@ bool check_input(const Options& o, const Given& given, std::string& error) {
     error = "--decimal-comma needs --batch";
   } else if (o.batch == nullptr && o.header) {
     error = "--header needs --batch";
+  } else if (o.no_remarks) {
+    error = "--no-remarks needs --session";
   }
   return error.empty();
 }

@@ -42,6 +42,7 @@ struct Options {
   Study study;
   bool prompts_on_stdout = true;      // the title and prompts share standard output, as the format says
   bool no_edit = false;               // plain lines at a terminal too
+  bool no_remarks = false;            // a session asks for no remark after each bore
   bool quiet = false;                 // no progress line on long batches
   unsigned jobs = 0;                  // the cores a batch is figured on; 0: as many as there are
   std::vector<const char*> readings;  // the operands: none, or D1 H1 D2 H2 [D3 H3 ...] (the depths with --spheres)

@@ -17,6 +17,7 @@
 #include "report/input/row_spheres.hpp"
 #include "report/messages.hpp"
 #include "report/methods/methods.hpp"
+#include "report/writers/writer.hpp"
 
 namespace taper {
 
@@ -213,7 +214,8 @@ class SessionSource final : public Source {
         prompts_(prompts),
         prompter_(prompts, options.no_edit),
         recall_(layout_.readings(count_)),
-        texts_(layout_.readings(count_)) {
+        texts_(layout_.readings(count_)),
+        no_remarks_(options.no_remarks) {
     const auto given = [](const char* text) { return std::string(text != nullptr ? text : ""); };
     trace_[kOperator] = given(options.record.operator_name);
     trace_[kSpheresId] = given(options.record.spheres_id);
@@ -240,6 +242,7 @@ class SessionSource final : public Source {
     line_ = s.next_line;
     needs_line_end_ = s.needs_line_end;
     traced_ = s.traced;
+    asks_remarks_ = traced_ && !no_remarks_;  // a file of the layout before has no place for one
     if (!traced_) {
       say(quoted(path_) + " has the columns " + session_header(count_) +
           " only: its rows are appended so, without time, operator, spheres_id, gauge_id and remark");
@@ -274,15 +277,23 @@ class SessionSource final : public Source {
       }
       Row asked{id_, line_, {}};
       spheres_.put(asked);
-      trace_[kTime] = rfc3339_now();
-      if (traced_) {
-        asked.traced = true;
-        for (std::size_t i = 0; i < trace_.size(); ++i) asked.trace[i] = trace_[i];
-      }
       const Bore bore = figure(asked, context_);
       if (bore.report.failure != nullptr) {
         say(std::string(bore.report.failure) + "; bore " + printable(id_, 200) + " is not recorded");
         continue;
+      }
+      // The bore as soon as it is measured, then what the inspector says of it.
+      for (const std::string& warning : bore.warnings) warn(name_ + ":" + std::to_string(line_), warning);
+      std::fputs(session_bore_line(bore, context_.criteria).c_str(), prompts_);
+      trace_[kRemark].clear();
+      if (asks_remarks_ && !ask_remark()) {
+        say("the session ends; bore " + printable(id_, 200) + " is not recorded");
+        return Step::end;
+      }
+      trace_[kTime] = rfc3339_now();
+      if (traced_) {
+        asked.traced = true;
+        for (std::size_t i = 0; i < trace_.size(); ++i) asked.trace[i] = trace_[i];
       }
       if (!append(why)) return Step::read_error;
       previous_ = id_;
@@ -308,6 +319,15 @@ class SessionSource final : public Source {
     const std::string_view typed = trim_blanks(line);
     id_ = typed.empty() ? fallback : std::string(typed);
     ids_.push_back(id_);
+    return true;
+  }
+
+  // The bore's remark, empty by default; false at end of input.
+  bool ask_remark() {
+    std::string line;
+    if (!prompter_.ask("Remark [] ? ", remarks_, line)) return false;
+    trace_[kRemark] = trim_blanks(line);
+    if (!trace_[kRemark].empty()) remarks_.push_back(trace_[kRemark]);
     return true;
   }
 
@@ -374,6 +394,9 @@ class SessionSource final : public Source {
   bool needs_line_end_ = false;
   bool titled_ = false;
   bool traced_ = true;  // the file's rows hold kTraceNames' columns
+  const bool no_remarks_;
+  bool asks_remarks_ = false;
+  std::vector<std::string> remarks_;  // the remarks given so far
   // This bore's values of those columns: its time, and who measured with
   // what for every bore of the session.
   std::array<std::string, std::size(kTraceNames)> trace_;

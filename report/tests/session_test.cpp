@@ -127,6 +127,7 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
     const char* id;                   // typed at it
     std::vector<std::string> h1, h2;  // typed at each depth's prompt, asked again after a refusal
     const char* said;                 // the session's line for the bore
+    const char* remark;               // typed at its prompt, after the bore's line; nullptr where not asked
     const char* row;                  // the row appended, or nullptr
   };
   const Bore kBores[] = {
@@ -136,13 +137,15 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
        {"1.6982"},
        {"0.1588"},
        "Bore A7 (line 2): included angle 2.8615 deg, +0.3\" \u00b1 20.0\" from Morse 2: conforms\r\n",
-       "A7,0.600,1.6982,0.675,0.1588,T,,,,\n"},
+       " burr at the mouth, \"deburred\" ",  // quoted in the file, its blanks trimmed
+       "A7,0.600,1.6982,0.675,0.1588,T,,,,\"burr at the mouth, \"\"deburred\"\"\"\n"},
       {__LINE__,
        "A8",
        "",
        {"1.69x", "", " 1.6990 "},
        {"0.1590"},
        "Bore A8 (line 3): included angle 2.8603 deg, -3.8\" \u00b1 20.0\" from Morse 2: conforms\r\n",
+       "",  // none
        "A8,0.600,1.6990,0.675,0.1590,T,,,,\n"},
       // Readings that fit no cone: said, not recorded, and the id asked again.
       {__LINE__,
@@ -152,6 +155,7 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
        {"1"},
        "taper-report: no cone fits the readings (the sine of the half angle is 1 or more); bore A9 is not "
        "recorded\r\n",
+       nullptr,
        nullptr},
       {__LINE__,
        "A9",
@@ -159,7 +163,8 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
        {"1.6975"},
        {"0.1585"},
        "Bore A8 (line 4): included angle 2.8622 deg, +3.1\" \u00b1 20.0\" from Morse 2: conforms\r\n",
-       "A8,0.600,1.6975,0.675,0.1585,T,,,,\n"},
+       "reseated",
+       "A8,0.600,1.6975,0.675,0.1585,T,,,,reseated\n"},
   };
   const std::time_t from = std::time(nullptr);
   std::string file = kHeader;
@@ -170,6 +175,10 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
     for (const std::string& reply : b.h1) session.answer("Depth to top of small sphere ? ", reply);
     for (const std::string& reply : b.h2) session.answer("Depth to top of large sphere ? ", reply);
     EXPECT_TRUE(session.shows(b.said));
+    if (b.remark != nullptr) {
+      session.answer("Remark [] ? ", b.remark);
+      // Not in the file while the remark is asked: its row holds the remark.
+    }
     ASSERT_TRUE(session.shows("Bore id ["));  // the next bore asked
     if (b.row != nullptr) file += b.row;
     EXPECT_EQ(untimed(read_file(path), from, std::time(nullptr)), file);  // there while the next id is asked
@@ -190,9 +199,13 @@ TEST(TaperReportSession, EachBoreIsInTheFileBeforeTheNextPrompt) {
 
   const auto batch = testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path);
   EXPECT_EQ(batch.status, 0) << batch.err;
-  std::vector<std::string> ids;
-  for (const auto& j : json_lines(batch.out)) ids.push_back(j["id"]);
+  std::vector<std::string> ids, remarks;
+  for (const auto& j : json_lines(batch.out)) {
+    ids.push_back(j["id"]);
+    if (!j.contains("group")) remarks.push_back(j["remark"].is_null() ? "(none)" : j["remark"]);
+  }
   EXPECT_EQ(ids, (std::vector<std::string>{"A7", "A8", "A8", "A8"}));  // the last a group's mean
+  EXPECT_EQ(remarks, (std::vector<std::string>{"burr at the mouth, \"deburred\"", "(none)", "reseated"}));
 }
 
 // A bore that widens going in has no deviation: its line says so, where a
@@ -207,6 +220,7 @@ TEST(TaperReportSession, TheLineOfABoreWithoutADeviation) {
   EXPECT_TRUE(
       session.shows("Bore W1 (line 2): included angle 2.7253 deg, no deviation: the bore widens going in: "
                     "does not conform\r\n"));
+  session.answer("Remark [] ? ", "");
   ASSERT_TRUE(session.shows("Bore id ["));
   session.type("\x04");
   const auto run = session.finish();
@@ -229,6 +243,7 @@ TEST(TaperReportSession, ThreeSpheresABore) {
         {"Diameter of sphere 3 ? ", "0.675"},      {"Depth to top of sphere 3 ? ", "0.16278"}};
     for (const auto& [prompt, reply] : kReadings) session.answer(prompt, reply);
     ASSERT_TRUE(session.shows("Bore W1 (line 2): included angle 2.8690 deg"));
+    session.answer("Remark [] ? ", "");
     ASSERT_TRUE(session.shows("Bore id [W2] ? "));
     EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)),
               "id,d1,h1,d2,h2,d3,h3,time,operator,spheres_id,gauge_id,remark\n"
@@ -297,6 +312,8 @@ TEST(TaperReportSession, TheFilesHeader) {
     session.answer("Depth to top of small sphere ? ", "1.7");
     session.answer("Diameter of large sphere ? ", "0.675");
     session.answer("Depth to top of large sphere ? ", "0.16");
+    // A file of the layout before has no place for a remark, and none is asked.
+    if (std::string_view(c.after).find(",remark\n") != std::string_view::npos) session.answer("Remark [] ? ", "");
     ASSERT_TRUE(session.shows("Bore id ["));
     session.type("\x04");
     EXPECT_EQ(session.finish().status, 0);
@@ -324,6 +341,7 @@ TEST(TaperReportSession, EveryRowSaysWhoWhenAndWithWhat) {
     session.answer("Bore id [", id);
     session.answer("Depth to top of small sphere ? ", h1);
     session.answer("Depth to top of large sphere ? ", h2);
+    session.answer("Remark [] ? ", "");
   }
   ASSERT_TRUE(session.shows("Bore id [A3] ? "));
   session.type("\x04");
@@ -460,6 +478,7 @@ TEST(TaperReportSession, ADecimalCommaIsToldThePoint) {
   EXPECT_TRUE(session.shows("taper-report: '1,6982' is not a number: use a decimal point: 1.6982\r\n"));
   session.answer("Depth to top of small sphere ? ", "1.6982");
   session.answer("Depth to top of large sphere ? ", "0.1588");
+  session.answer("Remark [] ? ", "");
   ASSERT_TRUE(session.shows("Bore id [A2] ? "));
   session.type("\x04");
   EXPECT_EQ(session.finish().status, 0);
@@ -482,6 +501,7 @@ TEST(TaperReportSession, ARowIsWholeOrAbsent) {
   session.answer("Bore id [A2] ? ", "");
   session.answer("Depth to top of small sphere ? ", "1.6990");
   session.answer("Depth to top of large sphere ? ", "0.1590");
+  session.answer("Remark [] ? ", "");
   const auto run = session.finish();
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("taper-report: cannot write '" + path +
@@ -519,6 +539,7 @@ TEST(TaperReportSession, OneSessionAFile) {
   first.answer("Depth to top of small sphere ? ", "1.6982");
   first.answer("Depth to top of large sphere ? ", "0.1588");
   EXPECT_TRUE(first.shows("Bore A1 (line 2): "));
+  first.answer("Remark [] ? ", "");
   ASSERT_TRUE(first.shows("Bore id [A2] ? "));
   first.type("\x04");
   EXPECT_EQ(first.finish().status, 0);
@@ -534,6 +555,7 @@ TEST(TaperReportSession, CtrlCKeepsTheRows) {
   session.answer("Bore id [1] ? ", "");
   session.answer("Depth to top of small sphere ? ", "1.6982");
   session.answer("Depth to top of large sphere ? ", "0.1588");
+  session.answer("Remark [] ? ", "");
   session.answer("Bore id [2] ? ", "");
   ASSERT_TRUE(session.shows("Depth to top of small sphere ? "));
   session.type("1.7\x03");
@@ -542,21 +564,55 @@ TEST(TaperReportSession, CtrlCKeepsTheRows) {
 }
 
 // Ctrl-D at a reading's prompt ends the session too, without the bore.
+// At the remark, after the bore's line, it ends without the bore too.
 TEST(TaperReportSession, EndOfInputAtAReadingEndsTheSession) {
-  const std::string path = path_of("ended.csv");
+  struct Case {
+    int line;
+    std::vector<std::string> replies;  // to the prompts before the end of input, the last one's
+  };
+  const Case kCases[] = {
+      {__LINE__, {}}, {__LINE__, {"1.6982"}}, {__LINE__, {"1.6982", "0.1588"}},  // at the remark
+  };
+  const char* const kPrompts[] = {"Depth to top of small sphere ? ", "Depth to top of large sphere ? ", "Remark [] ? "};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string path = path_of("ended.csv");
+    std::remove(path.c_str());
+    Session session({"--session", path, "--spheres=0.6,0.675"});
+    session.answer("Bore id [1] ? ", "A1");
+    for (std::size_t i = 0; i < c.replies.size(); ++i) session.answer(kPrompts[i], c.replies[i]);
+    ASSERT_TRUE(session.shows(kPrompts[c.replies.size()]));
+    session.type("\x04");
+    const auto run = session.finish();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("taper-report: the session ends; bore A1 is not recorded\r\n"
+                           "\r\nSession ended: no bore appended to " +
+                           path + "\r\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_file(path), kHeader);
+  }
+}
+
+// --no-remarks leaves the remark's prompt out: the next bore is asked at
+// once, and the row's remark is empty. Without a session it is an error.
+TEST(TaperReportSession, NoRemarks) {
+  const std::string path = path_of("unremarked.csv");
   std::remove(path.c_str());
-  Session session({"--session", path, "--spheres=0.6,0.675"});
-  session.answer("Bore id [1] ? ", "A1");
-  ASSERT_TRUE(session.shows("Depth to top of small sphere ? "));
+  Session session({"--session", path, "--spheres=0.6,0.675", "--no-remarks"});
+  session.answer("Bore id [1] ? ", "");
+  session.answer("Depth to top of small sphere ? ", "1.6982");
+  session.answer("Depth to top of large sphere ? ", "0.1588");
+  ASSERT_TRUE(session.shows("Bore id [2] ? "));
   session.type("\x04");
   const auto run = session.finish();
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("taper-report: the session ends; bore A1 is not recorded\r\n"
-                         "\r\nSession ended: no bore appended to " +
-                         path + "\r\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_EQ(read_file(path), kHeader);
+  EXPECT_EQ(run.out.find("Remark"), std::string::npos) << run.out;
+  EXPECT_EQ(untimed(read_file(path), 0, std::time(nullptr)), kHeader + timed_row("1,0.6,1.6982,0.675,0.1588"));
+
+  const auto alone = testing::run_program(TAPER_REPORT_PATH, "", "--no-remarks 0.6 1.6982 0.675 0.1588");
+  EXPECT_EQ(alone.err, "taper-report: --no-remarks needs --session\nTry 'taper-report --help' for more information.\n");
+  EXPECT_EQ(alone.status, 2);
 }
 
 // A session reads a terminal; from a pipe it is a usage error, and no

@@ -27,19 +27,14 @@ std::string result(double included_angle, double deviation, double U, Verdict ve
   return out + "\n";
 }
 
-// A measuring session at the terminal: each bore's result on one line as
-// soon as it is measured, a group's mean after its repeated readings, and
-// when the session ends what it appended.
+// A measuring session at the terminal: a group's mean after its repeated
+// readings, and when the session ends what it appended. Each bore's line
+// the session says itself (session_bore_line).
 class SessionWriter final : public Writer {
  public:
   explicit SessionWriter(const RunInfo& run) : run_(run) {}
 
-  void bore(std::string& out, const Bore& bore) override {
-    const Appraisal& a = bore.appraisal;
-    out += "Bore " + printable(bore.row.id, 200) + " (line " + std::to_string(bore.row.line) + "): ";
-    out +=
-        result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict, run_.context.criteria);
-  }
+  void bore(std::string&, const Bore&) override {}
 
   void bore_end(std::string& out, const Group& group) override {
     if (group.size() < 2) return;
@@ -69,6 +64,12 @@ class SessionWriter final : public Writer {
 };
 
 }  // namespace
+
+std::string session_bore_line(const Bore& bore, const Criteria& criteria) {
+  const Appraisal& a = bore.appraisal;
+  return "Bore " + printable(bore.row.id, 200) + " (line " + std::to_string(bore.row.line) +
+         "): " + result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict, criteria);
+}
 
 std::unique_ptr<Writer> make_session_writer(const RunInfo& run) { return std::make_unique<SessionWriter>(run); }
 

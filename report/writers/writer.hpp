@@ -100,6 +100,12 @@ std::unique_ptr<Writer> make_svg_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_summary_writer(const RunInfo& run);
 std::unique_ptr<Writer> make_session_writer(const RunInfo& run);
 
+// A session's line for a bore, as soon as it is measured: "Bore A7 (line 2):
+// included angle 2.8615 deg, +0.3" ± 20.0" from Morse 2: conforms", with its
+// line end. The session says it, before it asks what to do with the bore;
+// the session's writer says a group's mean and the session's end.
+std::string session_bore_line(const Bore& bore, const Criteria& criteria);
+
 }  // namespace taper
 
 #endif  // REPORT_WRITERS_WRITER_HPP
