@@ -87,7 +87,9 @@ class Pump {
         if (!ahead.later_id.empty()) ended_.prefetch(ahead.later_id);
         Bore here;  // figured on this thread, where the source did not figure it ahead
         const Bore& bore = ahead.bore != nullptr ? *ahead.bore : (here = figure(row, context_));
-        if (bore.report.failure == nullptr) {
+        if (bore.report.failure == nullptr && row.voided != 0) {
+          voided(bore);
+        } else if (bore.report.failure == nullptr) {
           report(bore, ahead);
         } else if (!source_.batch()) {
           return {fail(kProgram, bore.report.failure), false};
@@ -133,6 +135,15 @@ class Pump {
     } else {
       write(bore, ahead.text, ahead.grouped);
     }
+  }
+
+  // A voided row ends the bore before it, so that one measured again after
+  // it is a bore of its own, and is written as voided, never written ahead.
+  void voided(const Bore& bore) {
+    release();
+    close_group();
+    for (Output& o : outputs_) o.writer->voided(o.text, bore);
+    send();
   }
 
   // The held row, now that it is known whether its group holds more rows.

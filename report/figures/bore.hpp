@@ -66,6 +66,9 @@ struct Row {
   // empty where it holds none.
   bool traced = false;
   std::array<std::string_view, std::size(kTraceNames)> trace{};
+  // The line of the session's row that voids this one, or 0: a voided row
+  // is reported as such and counts for nothing.
+  std::size_t voided = 0;
 };
 
 // One bore with everything that is reported of it: a core that every
@@ -86,7 +89,7 @@ struct Bore {
   // row, is the bore that a verdict is given for.
   bool grouped = false;
   // The verdict reported for this row: none for a group's row.
-  Verdict verdict() const { return grouped ? Verdict::none : appraisal.judgement.verdict; }
+  Verdict verdict() const { return grouped || row.voided != 0 ? Verdict::none : appraisal.judgement.verdict; }
 
   // The fitted cone's own, of three spheres or more: each sphere in the
   // order given, its readings' texts (diameter, depth) and where it lies

@@ -147,6 +147,7 @@ void for_each_trace_field(const Bore& bore, const RecordHeader* record, Visitor&
   }
   const std::string_view remark = bore.row.trace[kRemark];
   remark.empty() ? write.none("remark") : write.text("remark", remark);
+  bore.row.voided != 0 ? write.number("voided", static_cast<double>(bore.row.voided)) : write.none("voided");
 }
 
 // A row's readings and its figures: its id and unit, the readings, the

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "report/escape.hpp"
 #include "report/input/csv_reader.hpp"
@@ -82,6 +84,40 @@ bool ends_with_trace_names(const CsvReader& record) {
     if (!same_name(trim_blanks(record.field(record.size() - n + i)), kTraceNames[i])) return false;
   }
   return true;
+}
+
+// A session's void row: an id, no readings and the remark "void", after
+// the readings' fields and the other columns of kTraceNames.
+bool is_void_row(const CsvReader& record) {
+  constexpr std::size_t n = std::size(kTraceNames);
+  if (record.size() <= n + 1 || trim_blanks(record.field(0)).empty()) return false;
+  for (std::size_t i = 1; i < record.size() - n; ++i) {
+    if (!trim_blanks(record.field(i)).empty()) return false;
+  }
+  return trim_blanks(record.field(record.size() - n + kRemark)) == "void";
+}
+
+// The voids of a session's file, read ahead of the rows: the line of each
+// row voided by the void row of its id right after it, and that row's line.
+std::unordered_map<std::size_t, std::size_t> voids_in(const char* path, char delimiter) {
+  std::unordered_map<std::size_t, std::size_t> voids;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return voids;
+  CsvReader reader(fd, nullptr, delimiter);
+  std::string last_id;
+  std::size_t last_line = 0;  // of the last row that may be voided, or 0
+  for (CsvReader::Status s; (s = reader.next()) != CsvReader::Status::end && s != CsvReader::Status::read_error;) {
+    if (s != CsvReader::Status::record) {
+      last_line = 0;
+      continue;
+    }
+    const bool void_row = is_void_row(reader);
+    if (void_row && last_line != 0 && trim_blanks(reader.field(0)) == last_id) voids[last_line] = reader.line();
+    last_line = void_row ? 0 : reader.line();
+    last_id = trim_blanks(reader.field(0));
+  }
+  ::close(fd);
+  return voids;
 }
 
 bool is_header(const CsvReader& record, const Layout& layout) {
@@ -186,7 +222,8 @@ class BatchSource final : public Source {
         spheres_(layout_),
         reader_(fd, stdout, options.delimiter),
         size_(regular_size(fd)),
-        header_given_(options.header) {}
+        header_given_(options.header),
+        path_(options.batch) {}
   ~BatchSource() override {
     if (own_) ::close(fd_);
   }
@@ -211,8 +248,13 @@ class BatchSource final : public Source {
       header_allowed_ = false;
       if (first && (header_given_ || (s == CsvReader::Status::record && is_header(reader_, layout_)))) {
         traced_ = s == CsvReader::Status::record && ends_with_trace_names(reader_);
+        if (traced_ && own_) {
+          voids_ = voids_in(path_.c_str(), dialect_.delimiter);
+          for (const auto& [voided, at] : voids_) void_lines_.insert(at);
+        }
         continue;
       }
+      if (void_lines_.contains(reader_.line())) continue;  // told with the row it voids
       ++rows_;
       if (s != CsvReader::Status::record) {
         why = csv_failure(s);
@@ -248,6 +290,12 @@ class BatchSource final : public Source {
             std::to_string(reader_.size()) + " fields";
       return Step::refused;
     }
+    if (traced_ && is_void_row(reader_)) {
+      why = own_ ? "a void row, but the row before it is not of its id"
+                 : "a void row: give --batch the file by its name, so that the row it voids is reported so";
+      refused_id_ = reader_.field(0);
+      return Step::refused;
+    }
     const std::size_t fields = reader_.size() - (traced_ ? traced : 0);
     why = read_readings(reader_, fields, layout_, dialect_.decimal_comma, spheres_);
     const bool has_id = shape_of(fields, layout_).id;
@@ -267,6 +315,7 @@ class BatchSource final : public Source {
     if (traced_) {
       row.traced = true;
       for (std::size_t i = 0; i < traced; ++i) row.trace[i] = trim_blanks(reader_.field(fields + i));
+      if (const auto found = voids_.find(reader_.line()); found != voids_.end()) row.voided = found->second;
       // A time that is none is no date to report the row under.
       if (!row.trace[kTime].empty() && !is_iso_date(row.trace[kTime])) {
         why = "time " + quoted(row.trace[kTime]) + " is not RFC 3339, such as 2026-12-22T14:05:00+01:00";
@@ -298,7 +347,10 @@ class BatchSource final : public Source {
   const bool header_given_;      // --header: the first row is one, whatever it holds
   bool header_allowed_ = true;   // the first row may be a header
   bool traced_ = false;          // the header ends with a session's columns, which every row holds
-  std::size_t rows_ = 0;         // records that are not the header, refused ones too
+  std::unordered_map<std::size_t, std::size_t> voids_;  // of a session's file: each voided row's line, its void's
+  std::unordered_set<std::size_t> void_lines_;          // the lines of those voids
+  const std::string path_;                              // the file, read ahead for its voids
+  std::size_t rows_ = 0;                                // records that are not the header, refused ones too
   bool emptiness_said_ = false;
 };
 

@@ -238,7 +238,7 @@ class SessionSource final : public Source {
       why = name_ + ": " + s.fault;
       return false;
     }
-    previous_ = s.last_id;
+    fallback_ = s.last_id.empty() ? "1" : next_id(s.last_id);
     line_ = s.next_line;
     needs_line_end_ = s.needs_line_end;
     traced_ = s.traced;
@@ -268,8 +268,30 @@ class SessionSource final : public Source {
                    name_.c_str());
       titled_ = true;
     }
+    if (ended_) return Step::end;
+    // Each bore is given to the run once the next id is typed, so that "-"
+    // there can still void it.
     for (;;) {
-      if (!ask_id()) return Step::end;
+      if (!resume_) {
+        std::string typed;
+        if (!ask_id(typed)) {
+          ended_ = true;
+          return give_pending(row);
+        }
+        if (typed == "-") {
+          const Step step = void_last(row, why);
+          if (step != Step::refused) return step;
+          continue;
+        }
+        id_typed_ = typed;
+        if (pending_) {
+          resume_ = true;
+          return give_pending(row);
+        }
+      }
+      resume_ = false;
+      id_ = id_typed_;
+      ids_.push_back(id_);
       spheres_.start(count_);
       if (!ask_readings()) {
         say("the session ends; bore " + printable(id_, 200) + " is not recorded");
@@ -296,10 +318,10 @@ class SessionSource final : public Source {
         for (std::size_t i = 0; i < trace_.size(); ++i) asked.trace[i] = trace_[i];
       }
       if (!append(why)) return Step::read_error;
-      previous_ = id_;
-      row = asked;
+      fallback_ = next_id(id_);
+      pending_row_ = asked;
+      pending_ = true;
       ++line_;
-      return Step::row;
     }
   }
   bool batch() const override { return true; }
@@ -309,17 +331,66 @@ class SessionSource final : public Source {
   std::string_view name() const override { return name_; }
 
  private:
-  // The bore's id; false at end of input.
-  bool ask_id() {
-    const std::string fallback = previous_.empty() ? "1" : next_id(previous_);
+  // The last bore, to the run: Step::row, or Step::end when there is none.
+  Step give_pending(Row& row) {
+    if (!pending_) return Step::end;
+    pending_ = false;
+    row = pending_row_;
+    return Step::row;
+  }
+
+  // The bore's id, or "-"; false at end of input.
+  bool ask_id(std::string& id) {
     std::vector<std::string> recall = ids_;
-    recall.push_back(fallback);
+    recall.push_back(fallback_);
     std::string line;
-    if (!prompter_.ask("Bore id [" + printable(fallback, 200) + "] ? ", recall, line)) return false;
+    if (!prompter_.ask("Bore id [" + printable(fallback_, 200) + "] ? ", recall, line)) return false;
     const std::string_view typed = trim_blanks(line);
-    id_ = typed.empty() ? fallback : std::string(typed);
-    ids_.push_back(id_);
+    id = typed.empty() ? fallback_ : std::string(typed);
     return true;
+  }
+
+  // Voids the last bore of the session, once the inspector says so: a void
+  // row (its id, no readings, the time, the operator and the remark "void")
+  // goes after it, and the run has the bore as voided. Step::refused where
+  // nothing is voided and the session goes on.
+  Step void_last(Row& row, std::string& why) {
+    if (!traced_) {
+      say(quoted(path_) + " has no remark column to void a bore in");
+      return Step::refused;
+    }
+    if (!pending_) {
+      say("no bore to void: '-' voids the last bore of this session, once");
+      return Step::refused;
+    }
+    const std::string bore =
+        "bore " + printable(pending_row_.id, 200) + " (line " + std::to_string(pending_row_.line) + ")";
+    std::string reply;
+    for (;;) {
+      if (!prompter_.ask("Void " + bore + "? [y/N] ", {}, reply)) {
+        ended_ = true;  // end of input: the bore stays, and the session ends
+        return give_pending(row);
+      }
+      const std::string_view answer = trim_blanks(reply);
+      if (answer.empty() || same_name(answer, "n") || same_name(answer, "no")) return Step::refused;
+      if (same_name(answer, "y") || same_name(answer, "yes")) break;
+      say("answer y to void " + bore + ", or n");
+    }
+    std::string text = needs_line_end_ ? "\n" : "";
+    append_id(text, pending_row_.id);
+    text.append(2 * count_, ',');
+    text += "," + rfc3339_now() + ",";
+    append_csv_field(text, trace_[kOperator]);
+    text += ",,,void\n";
+    if (const std::string failed = append_whole(fd_, text); !failed.empty()) {
+      why = "cannot write " + quoted(path_) + ": " + failed + "; " + bore + " is not voided";
+      return Step::read_error;
+    }
+    needs_line_end_ = false;
+    pending_row_.voided = line_++;
+    std::fputs((voided_line(pending_row_) + "\n").c_str(), prompts_);
+    fallback_ = pending_row_.id;  // measured again, as a bore of its own
+    return give_pending(row);
   }
 
   // The bore's remark, empty by default; false at end of input.
@@ -389,11 +460,16 @@ class SessionSource final : public Source {
   std::vector<std::vector<std::string>> recall_;  // each prompt's earlier replies
   std::vector<std::string> ids_;                  // the ids given so far
   std::vector<std::string> texts_;                // the readings typed for this bore, in the layout's order
-  std::string id_, previous_;                     // this bore's id, and the last bore's in the file
+  std::string id_, id_typed_;                     // this bore's id, and the id typed for the next
+  std::string fallback_;                          // the id's default
   std::size_t line_ = 2;                          // the line the next row goes on
   bool needs_line_end_ = false;
   bool titled_ = false;
   bool traced_ = true;  // the file's rows hold kTraceNames' columns
+  Row pending_row_;     // the last bore, appended but not yet given to the run
+  bool pending_ = false;
+  bool resume_ = false;  // the next bore's id is typed: its readings are next
+  bool ended_ = false;
   const bool no_remarks_;
   bool asks_remarks_ = false;
   std::vector<std::string> remarks_;  // the remarks given so far

@@ -251,7 +251,7 @@ TEST(DecisionRatio, InEveryFormat) {
   run = run_program(TAPER_REPORT_PATH, "", "-f csv --standard 'Morse 2' --tolerance=-70:91" + socket);
   EXPECT_NE(run.out.find(",4.02345243991"), std::string::npos) << run.out;  // 161 / (2 x 20.0077)
   // No 4:1 answers, then the verdict, the readings as entered, no record's fields.
-  EXPECT_TRUE(run.out.ends_with(",,,conforms,0.600,1.6982,0.675,0.1588,,,,,,,,2,,,,,false,1,\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(",,,conforms,0.600,1.6982,0.675,0.1588,,,,,,,,,2,,,,,false,1,\n")) << run.out;
 }
 
 // A group's ratio is its own, with its U; what would reach 4:1 is left to

@@ -161,7 +161,7 @@ TEST(TaperReportWarns, OfSwappedDepthsThatDoNotConform) {
                   std::string::npos);
       } else if (f == "csv" && c.verdict != nullptr) {
         // The verdict, then the readings as entered and the date, and no instrument named.
-        EXPECT_TRUE(run.out.ends_with(",does not conform,0.600,0.1588,0.675,1.6982,,,,2026-12-22,,,,2,,,,,false,1,\n"))
+        EXPECT_TRUE(run.out.ends_with(",does not conform,0.600,0.1588,0.675,1.6982,,,,2026-12-22,,,,,2,,,,,false,1,\n"))
             << run.out;
       }
     }

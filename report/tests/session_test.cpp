@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <regex>
@@ -435,6 +436,96 @@ TEST(TaperReportSession, ItsFileAsABatch) {
   EXPECT_EQ(rows[0]["operator"], "Ann");
   EXPECT_TRUE(rows[0]["spheres_id"].is_null());
   EXPECT_EQ(rows[0]["remark"], "seated twice, then 0.1588");
+}
+
+// "-" at the id voids the last bore once the inspector says so: a void row
+// goes after it and nothing is deleted. The file read as a batch reports
+// the voided row as voided, outside every count, and the bore measured
+// again a bore of its own. Nothing else is voided.
+TEST(TaperReportSession, VoidNeverDelete) {
+  const std::string path = path_of("voided.csv");
+  std::remove(path.c_str());
+  const std::time_t from = std::time(nullptr);
+  Session session(
+      {"--session", path, "--spheres=0.600,0.675", "--standard", "Morse 2", "--tolerance", "30", "--operator", "Ann"});
+  session.answer("Bore id [1] ? ", "-");
+  EXPECT_TRUE(session.shows("taper-report: no bore to void: '-' voids the last bore of this session, once\r\n"));
+  session.answer("Bore id [1] ? ", "S03");
+  session.answer("Depth to top of small sphere ? ", "1.5880");  // for 1.6982
+  session.answer("Depth to top of large sphere ? ", "0.1588");
+  session.answer("Remark [] ? ", "");
+  session.answer("Bore id [S04] ? ", "-");
+  session.answer("Void bore S03 (line 2)? [y/N] ", "");  // the default keeps it
+  session.answer("Bore id [S04] ? ", "-");
+  session.answer("Void bore S03 (line 2)? [y/N] ", "o");
+  EXPECT_TRUE(session.shows("taper-report: answer y to void bore S03 (line 2), or n\r\n"));
+  session.answer("Void bore S03 (line 2)? [y/N] ", "y");
+  EXPECT_TRUE(session.shows("line 2 S03 voided at line 3\r\n"));
+  session.answer("Bore id [S03] ? ", "-");
+  EXPECT_TRUE(session.shows("taper-report: no bore to void"));  // once
+  session.answer("Bore id [S03] ? ", "");
+  session.answer("Depth to top of small sphere ? ", "1.6982");
+  session.answer("Depth to top of large sphere ? ", "0.1588");
+  session.answer("Remark [] ? ", "");
+  ASSERT_TRUE(session.shows("Bore id [S04] ? "));
+  session.type("\x04");
+  const auto run = session.finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with("Session ended: 3 rows appended to " + path +
+                                ", 1 voided\r\n"
+                                "Included angle        smallest 2.8615 deg, mean 2.8615 deg, largest 2.8615 deg\r\n"
+                                "Verdicts              1 conform, 0 do not conform, 0 in doubt\r\n"))
+      << run.out;
+  EXPECT_EQ(untimed(read_file(path), from, std::time(nullptr)), kHeader +
+                                                                    "S03,0.600,1.5880,0.675,0.1588,T,Ann,,,\n"
+                                                                    "S03,,,,,T,Ann,,,void\n"
+                                                                    "S03,0.600,1.6982,0.675,0.1588,T,Ann,,,\n");
+
+  const std::string judged = " --standard 'Morse 2' --tolerance 30 --batch " + path;
+  const auto json = testing::run_program(TAPER_REPORT_PATH, "", "-f json" + judged);
+  EXPECT_EQ(json.err,
+            "taper-report: 2 rows read, 2 reported, 0 refused; bores: 1 conform, 0 do not conform, 0 in doubt\n");
+  const auto rows = json_lines(json.out);
+  ASSERT_EQ(rows.size(), 2u);  // no group: the remeasure is a bore of its own
+  EXPECT_EQ(rows[0]["voided"], 3);
+  EXPECT_TRUE(rows[0]["verdict"].is_null());
+  EXPECT_TRUE(rows[1]["voided"].is_null());
+  EXPECT_EQ(rows[1]["verdict"], "conforms");
+  const auto text = testing::run_program(TAPER_REPORT_PATH, "", judged);
+  EXPECT_NE(text.out.find("\nline 2 S03 voided at line 3\n\nBore S03 (line 4)\n"), std::string::npos) << text.out;
+  const auto csv = testing::run_program(TAPER_REPORT_PATH, "", "-f csv" + judged);
+  // operator, part, date, spheres, gauge, remark and voided; no void row of its own.
+  const std::string shown = untimed(csv.out, from, std::time(nullptr));
+  EXPECT_NE(shown.find(",Ann,,T,,,,3,2,"), std::string::npos) << csv.out;
+  EXPECT_NE(shown.find(",conforms,0.600,1.6982,0.675,0.1588,,Ann,,T,,,,,2,"), std::string::npos) << csv.out;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3);  // the header and the two rows
+}
+
+// A void row voids only the row right before it, of its id, in a file
+// read by its name; any other is refused by its line, and voids nothing.
+TEST(TaperReportSession, AVoidRowVoidsOnlyTheRowBefore) {
+  const std::string rows = kHeader +
+                           "S01,0.600,1.6982,0.675,0.1588,2026-12-22T14:05:00+01:00,,,,\n"
+                           "S02,,,,,2026-12-22T14:06:00+01:00,,,,void\n";
+  struct Case {
+    int line;
+    std::string streams;
+    const char* refusal;
+  };
+  const std::string path = testing::file_of("void.csv", rows);
+  const Case kCases[] = {
+      {__LINE__, "--batch " + path, "3: a void row, but the row before it is not of its id"},
+      {__LINE__, "--batch - < " + path,
+       "3: a void row: give --batch the file by its name, so that the row it voids is reported so"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto run = testing::run_program(TAPER_REPORT_PATH, "", "-f json " + c.streams);
+    EXPECT_NE(run.err.find(std::string(":") + c.refusal + "\n"), std::string::npos) << run.err;
+    const auto reported = json_lines(run.out);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0]["voided"].is_null());
+  }
 }
 
 // A file of another session's count of spheres is refused with the option

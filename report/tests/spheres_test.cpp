@@ -292,8 +292,9 @@ TEST(Spheres, RowsOfMixedCountsInOneBatch) {
     lines_csv.push_back(csv.out.substr(start, end - start));
   }
   ASSERT_EQ(lines_csv.size(), 4u);
-  EXPECT_NE(lines_csv[0].find(",gauge_id,remark,n_spheres,straightness,angle_change_arcsec,U_angle_change_arcsec,shape,"
-                              "group,n,s_included_angle_arcsec"),
+  EXPECT_NE(lines_csv[0].find(
+                ",gauge_id,remark,voided,n_spheres,straightness,angle_change_arcsec,U_angle_change_arcsec,shape,"
+                "group,n,s_included_angle_arcsec"),
             std::string::npos);
   EXPECT_NE(lines_csv[1].find(",2,,,,,false,1,"), std::string::npos) << lines_csv[1];
   EXPECT_TRUE(lines_csv[2].starts_with("B3,in,0.6,1.69822,0.675,0.16278,")) << lines_csv[2];

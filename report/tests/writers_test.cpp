@@ -105,6 +105,7 @@ TEST(JsonRow, ReadsBackToTheFiguresOfTheReport) {
                                "spheres_id",
                                "gauge_id",
                                "remark",
+                               "voided",
                                "spheres",
                                "form"};
   std::size_t at = 0;
@@ -204,7 +205,7 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   ::lseek(fd, 0, SEEK_SET);
   CsvReader reader(fd);
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 66u);
+  ASSERT_EQ(reader.size(), 67u);
   EXPECT_EQ(reader.field(0), "id");
   EXPECT_EQ(reader.field(19), "nearest_difference_arcsec");
   EXPECT_EQ(reader.field(22), "warnings");
@@ -212,11 +213,12 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   EXPECT_EQ(reader.field(47), "d1_text");
   EXPECT_EQ(reader.field(56), "gauge_id");
   EXPECT_EQ(reader.field(57), "remark");
-  EXPECT_EQ(reader.field(58), "n_spheres");
-  EXPECT_EQ(reader.field(62), "shape");
-  EXPECT_EQ(reader.field(65), "s_included_angle_arcsec");
+  EXPECT_EQ(reader.field(58), "voided");
+  EXPECT_EQ(reader.field(59), "n_spheres");
+  EXPECT_EQ(reader.field(63), "shape");
+  EXPECT_EQ(reader.field(66), "s_included_angle_arcsec");
   ASSERT_EQ(reader.next(), CsvReader::Status::record);
-  ASSERT_EQ(reader.size(), 66u);
+  ASSERT_EQ(reader.size(), 67u);
   const char* const kExpected[] = {"", "mm", "0.5", "2", "0.51", "1.5"};
   for (std::size_t i = 0; i < std::size(kExpected); ++i) EXPECT_EQ(reader.field(i), kExpected[i]) << i;
   EXPECT_NE(reader.field(10), "");  // one_in
@@ -227,10 +229,11 @@ TEST(CsvRow, HeaderAndRowHaveOneFieldEach) {
   EXPECT_EQ(reader.field(22), "");   // nor a warning
   EXPECT_EQ(reader.field(55), "");   // no pair of spheres named
   EXPECT_EQ(reader.field(57), "");   // no remark
-  EXPECT_EQ(reader.field(58), "2");  // two spheres, which measure no form
-  EXPECT_EQ(reader.field(62), "");
-  EXPECT_EQ(reader.field(63), "false");  // a bore's row, not a group's
-  EXPECT_EQ(reader.field(64), "1");
+  EXPECT_EQ(reader.field(58), "");   // nor a void
+  EXPECT_EQ(reader.field(59), "2");  // two spheres, which measure no form
+  EXPECT_EQ(reader.field(63), "");
+  EXPECT_EQ(reader.field(64), "false");  // a bore's row, not a group's
+  EXPECT_EQ(reader.field(65), "1");
   EXPECT_EQ(reader.next(), CsvReader::Status::end);
   ::close(fd);
 }

@@ -104,6 +104,7 @@ class CsvWriter final : public Writer {
     out += ",group,n,s_included_angle_arcsec\n";
   }
 
+  void voided(std::string& out, const Bore& bore) override { this->bore(out, bore); }
   void bore(std::string& out, const Bore& bore) override {
     RowText row(out, &memo_);
     for_each_field(bore, context_, &record_, CsvFields{row});

@@ -40,6 +40,12 @@ class HtmlWriter final : public Writer {
   void bore(std::string& out, const Bore& bore) override;
   void bore_end(std::string& out, const Group& group) override;
   void refused(std::string& out, std::size_t line, std::string_view id, std::string_view why) override;
+  void voided(std::string&, const Bore& bore) override {
+    if (!run_.batch) return;
+    lines_.append("<tr class=\"voided\"><td class=\"id\">" + xml_escaped(bore.row.id) + "</td><td class=\"number\">" +
+                  std::to_string(bore.row.line) + "</td><td colspan=\"5\">" + xml_escaped(voided_line(bore.row)) +
+                  "</td></tr>\n");
+  }
   void end(std::string& out, const Tally& tally) override;
   bool more(std::string& out) override;
   std::string failure() const override;

@@ -118,6 +118,7 @@ class JsonWriter final : public Writer {
  public:
   explicit JsonWriter(const RunInfo& run) : context_(run.context), record_(run.record) {}
 
+  void voided(std::string& out, const Bore& bore) override { this->bore(out, bore); }
   void bore(std::string& out, const Bore& bore) override {
     RowText row(out, &memo_);
     row += '{';

@@ -44,16 +44,25 @@ class SessionWriter final : public Writer {
                   group.judgement(context).verdict, context.criteria);
   }
 
+  // Counted for the rows appended: the bore and its void row.
+  void voided(std::string&, const Bore&) override { ++voided_; }
+
   void end(std::string& out, const Tally& tally) override {
-    const std::size_t rows = tally.spread().count;
+    const std::size_t rows = tally.spread().count, appended = rows + 2 * voided_;
     std::size_t bores = 0;
     for (const std::size_t count : tally.verdicts()) bores += count;
     const std::string file(run_.source);  // as messages show it
-    if (rows == 0) {
+    if (appended == 0) {
       out += "\nSession ended: no bore appended to " + file + "\n";
       return;
     }
-    append_format(out, "\nSession ended: %zu %s appended to %s", rows, rows == 1 ? "row" : "rows", file.c_str());
+    append_format(out, "\nSession ended: %zu %s appended to %s", appended, appended == 1 ? "row" : "rows",
+                  file.c_str());
+    if (voided_ != 0) append_format(out, ", %zu voided", voided_);
+    if (rows == 0) {
+      out += "\n";
+      return;
+    }
     if (bores != rows) append_format(out, ", %zu bores", bores);
     out += "\n";
     append_tally(out, tally, run_.context.criteria);
@@ -61,6 +70,7 @@ class SessionWriter final : public Writer {
 
  private:
   const RunInfo& run_;
+  std::size_t voided_ = 0;  // bores voided
 };
 
 }  // namespace
@@ -69,6 +79,11 @@ std::string session_bore_line(const Bore& bore, const Criteria& criteria) {
   const Appraisal& a = bore.appraisal;
   return "Bore " + printable(bore.row.id, 200) + " (line " + std::to_string(bore.row.line) +
          "): " + result(bore.report.included_angle, a.deviation, a.U_included_angle, a.judgement.verdict, criteria);
+}
+
+std::string voided_line(const Row& row) {
+  return "line " + std::to_string(row.line) + " " + printable(row.id, 200) + " voided at line " +
+         std::to_string(row.voided);
 }
 
 std::unique_ptr<Writer> make_session_writer(const RunInfo& run) { return std::make_unique<SessionWriter>(run); }

@@ -239,6 +239,12 @@ class TextWriter final : public Writer {
     if (group.size() > 1) append_group(out, group, run_.context);
   }
 
+  void voided(std::string& out, const Bore& bore) override {
+    out += '\n';
+    out += voided_line(bore.row);
+    out += '\n';
+  }
+
   void end(std::string& out, const Tally& tally) override {
     if (!run_.batch) return;
     // The process or the study, then the counts: the counts close the report.

@@ -46,6 +46,12 @@ class Writer {
     (void)out;
     (void)group;
   }
+  // A row that a later row of its session voided (bore.row.voided), in place
+  // of the bore: no group, count, capability or verdict holds it.
+  virtual void voided(std::string& out, const Bore& bore) {
+    (void)out;
+    (void)bore;
+  }
   // A refused row, after its message: its line, its id where it has one
   // ("" where not), and why.
   virtual void refused(std::string& out, std::size_t line, std::string_view id, std::string_view why) {
@@ -105,6 +111,10 @@ std::unique_ptr<Writer> make_session_writer(const RunInfo& run);
 // line end. The session says it, before it asks what to do with the bore;
 // the session's writer says a group's mean and the session's end.
 std::string session_bore_line(const Bore& bore, const Criteria& criteria);
+
+// What the text and the record say of a voided row: "line 4 S03 voided at
+// line 5".
+std::string voided_line(const Row& row);
 
 }  // namespace taper
 
