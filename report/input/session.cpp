@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "report/input/row_spheres.hpp"
 #include "report/messages.hpp"
 #include "report/methods/methods.hpp"
+#include "report/writers/wording.hpp"
 #include "report/writers/writer.hpp"
 
 namespace taper {
@@ -71,6 +73,28 @@ std::string append_whole(int fd, std::string_view text) {
     return why + "; the part written could not be cut off again: " + std::strerror(errno);
   }
   return why + "; the file is cut back to the " + std::to_string(before.st_size) + " bytes it held before";
+}
+
+// What makes a bore held to a standard or a tolerance unlikely to be the
+// one meant, each as the session says it: a deviation of more than ten
+// times the tolerance's width (0.5 deg without one), another size than
+// the standard's, and the bore's own warnings. None without either.
+std::vector<std::string> doubts_of(const Bore& bore, const Criteria& c) {
+  std::vector<std::string> doubts;
+  if (c.standard == nullptr && !c.has_tolerance) return doubts;
+  const double deviation = bore.appraisal.deviation;
+  const double limit = c.has_tolerance ? 10 * (c.high - c.low) : 1800;
+  if (!std::isnan(deviation) && std::fabs(deviation) > limit) {
+    doubts.push_back("a deviation of " + seconds(deviation) + ", more than " +
+                     (c.has_tolerance ? "ten times the tolerance's width" : std::string("0.5 deg")));
+  }
+  const StandardTaper* size = bore.identification.size;
+  if (size != nullptr && c.standard != nullptr && c.standard->gauge_diameter > 0 &&
+      std::strcmp(size->name, c.standard->name) != 0) {
+    doubts.push_back(std::string("identified as ") + size->name + ", not " + c.standard->name);
+  }
+  doubts.insert(doubts.end(), bore.warnings.begin(), bore.warnings.end());
+  return doubts;
 }
 
 // A new file's name is on the disk once its directory is.
@@ -304,10 +328,26 @@ class SessionSource final : public Source {
         say(std::string(bore.report.failure) + "; bore " + printable(id_, 200) + " is not recorded");
         continue;
       }
-      // The bore as soon as it is measured, then what the inspector says of it.
-      for (const std::string& warning : bore.warnings) warn(name_ + ":" + std::to_string(line_), warning);
+      // The bore as soon as it is measured, then what the inspector says of
+      // it: a bore that may not be the one meant is asked about, with why.
+      const std::vector<std::string> doubts = doubts_of(bore, context_.criteria);
+      if (doubts.empty()) {
+        for (const std::string& warning : bore.warnings) warn(name_ + ":" + std::to_string(line_), warning);
+      }
       std::fputs(session_bore_line(bore, context_.criteria).c_str(), prompts_);
       trace_[kRemark].clear();
+      if (!doubts.empty()) {
+        const Kept kept = ask_keep(doubts);
+        if (kept == Kept::ended) {
+          say("the session ends; bore " + printable(id_, 200) + " is not recorded");
+          return Step::end;
+        }
+        if (kept == Kept::no) {
+          say("bore " + printable(id_, 200) + " is not recorded: measure it again");
+          fallback_ = id_;
+          continue;
+        }
+      }
       if (asks_remarks_ && !ask_remark()) {
         say("the session ends; bore " + printable(id_, 200) + " is not recorded");
         return Step::end;
@@ -393,13 +433,33 @@ class SessionSource final : public Source {
     return give_pending(row);
   }
 
-  // The bore's remark, empty by default; false at end of input.
+  // The bore's remark, empty by default, after what its keeping put there;
+  // false at end of input.
   bool ask_remark() {
     std::string line;
     if (!prompter_.ask("Remark [] ? ", remarks_, line)) return false;
-    trace_[kRemark] = trim_blanks(line);
-    if (!trace_[kRemark].empty()) remarks_.push_back(trace_[kRemark]);
+    const std::string_view typed = trim_blanks(line);
+    if (typed.empty()) return true;
+    remarks_.emplace_back(typed);
+    trace_[kRemark] += (trace_[kRemark].empty() ? "" : "; ") + std::string(typed);
     return true;
+  }
+
+  enum class Kept { yes, no, ended };
+
+  // Whether a bore of `doubts`, said first, is kept; the default is no.
+  // Kept, they are its remark.
+  Kept ask_keep(const std::vector<std::string>& doubts) {
+    for (const std::string& doubt : doubts) warn(name_ + ":" + std::to_string(line_), doubt);
+    for (std::string reply;;) {
+      if (!prompter_.ask("Keep this bore? [y/N] ", {}, reply)) return Kept::ended;
+      const std::string_view answer = trim_blanks(reply);
+      if (answer.empty() || same_name(answer, "n") || same_name(answer, "no")) return Kept::no;
+      if (same_name(answer, "y") || same_name(answer, "yes")) break;
+      say("answer y to keep the bore, or n to measure it again");
+    }
+    for (const std::string& doubt : doubts) trace_[kRemark] += (trace_[kRemark].empty() ? "" : "; ") + doubt;
+    return Kept::yes;
   }
 
   // The bore's readings, each asked until it is one; false at end of input.

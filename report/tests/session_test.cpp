@@ -221,6 +221,7 @@ TEST(TaperReportSession, TheLineOfABoreWithoutADeviation) {
   EXPECT_TRUE(
       session.shows("Bore W1 (line 2): included angle 2.7253 deg, no deviation: the bore widens going in: "
                     "does not conform\r\n"));
+  session.answer("Keep this bore? [y/N] ", "y");  // its warning asks
   session.answer("Remark [] ? ", "");
   ASSERT_TRUE(session.shows("Bore id ["));
   session.type("\x04");
@@ -453,6 +454,7 @@ TEST(TaperReportSession, VoidNeverDelete) {
   session.answer("Bore id [1] ? ", "S03");
   session.answer("Depth to top of small sphere ? ", "1.5880");  // for 1.6982
   session.answer("Depth to top of large sphere ? ", "0.1588");
+  session.answer("Keep this bore? [y/N] ", "y");  // kept, then found a typo
   session.answer("Remark [] ? ", "");
   session.answer("Bore id [S04] ? ", "-");
   session.answer("Void bore S03 (line 2)? [y/N] ", "");  // the default keeps it
@@ -476,10 +478,12 @@ TEST(TaperReportSession, VoidNeverDelete) {
                                 "Included angle        smallest 2.8615 deg, mean 2.8615 deg, largest 2.8615 deg\r\n"
                                 "Verdicts              1 conform, 0 do not conform, 0 in doubt\r\n"))
       << run.out;
-  EXPECT_EQ(untimed(read_file(path), from, std::time(nullptr)), kHeader +
-                                                                    "S03,0.600,1.5880,0.675,0.1588,T,Ann,,,\n"
-                                                                    "S03,,,,,T,Ann,,,void\n"
-                                                                    "S03,0.600,1.6982,0.675,0.1588,T,Ann,,,\n");
+  EXPECT_EQ(untimed(read_file(path), from, std::time(nullptr)),
+            kHeader +
+                "S03,0.600,1.5880,0.675,0.1588,T,Ann,,,\"a deviation of +816.2\"\", more than ten "
+                "times the tolerance's width\"\n"
+                "S03,,,,,T,Ann,,,void\n"
+                "S03,0.600,1.6982,0.675,0.1588,T,Ann,,,\n");
 
   const std::string judged = " --standard 'Morse 2' --tolerance 30 --batch " + path;
   const auto json = testing::run_program(TAPER_REPORT_PATH, "", "-f json" + judged);
@@ -496,7 +500,9 @@ TEST(TaperReportSession, VoidNeverDelete) {
   const auto csv = testing::run_program(TAPER_REPORT_PATH, "", "-f csv" + judged);
   // operator, part, date, spheres, gauge, remark and voided; no void row of its own.
   const std::string shown = untimed(csv.out, from, std::time(nullptr));
-  EXPECT_NE(shown.find(",Ann,,T,,,,3,2,"), std::string::npos) << csv.out;
+  EXPECT_NE(shown.find(",Ann,,T,,,\"a deviation of +816.2\"\", more than ten times the tolerance's width\",3,2,"),
+            std::string::npos)
+      << csv.out;
   EXPECT_NE(shown.find(",conforms,0.600,1.6982,0.675,0.1588,,Ann,,T,,,,,2,"), std::string::npos) << csv.out;
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3);  // the header and the two rows
 }
@@ -525,6 +531,83 @@ TEST(TaperReportSession, AVoidRowVoidsOnlyTheRowBefore) {
     const auto reported = json_lines(run.out);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_TRUE(reported[0]["voided"].is_null());
+  }
+}
+
+// Held to a standard or a tolerance, a bore that cannot be what was meant
+// is said with why and asked about: no (the default) leaves it out and asks
+// for the same id again; yes keeps it with why in its remark.
+TEST(TaperReportSession, AskedBeforeKeepingWhatCannotBeMeant) {
+  struct Case {
+    int line;
+    std::vector<std::string> args;
+    std::vector<std::string> readings;  // d1, h1, d2, h2
+    const char* doubt;                  // said, and the remark's start when kept; nullptr: nothing asked
+    int kept_status;                    // the session's status with the bore kept: 3 when it does not conform
+  };
+  const std::vector<std::string> kTolerance = {"--standard", "Morse 2", "--tolerance", "30"};
+  const Case kCases[] = {
+      // 1.5880 typed for 1.6982: far beyond ten times the width of 60"
+      {__LINE__,
+       kTolerance,
+       {"0.600", "1.5880", "0.675", "0.1588"},
+       "a deviation of +816.2\", more than ten times the tolerance's width",
+       3},
+      // without a tolerance, more than 0.5 deg off the standard
+      {__LINE__,
+       {"--standard", "Morse 2"},
+       {"0.600", "1.2", "0.675", "0.1588"},
+       "a deviation of +5115.5\", more than 0.5 deg",
+       3},  // identified as Morse 3 too: another size does not conform
+      // the standard's taper, another size
+      {__LINE__, kTolerance, {"0.85", "1.6982", "0.925", "0.1588"}, "identified as Morse 3, not Morse 2", 3},
+      // the depths swapped: the bore's own warning
+      {__LINE__,
+       kTolerance,
+       {"0.600", "0.1588", "0.675", "1.6982"},
+       "the large sphere lies deeper than the small one: a bore that widens going in; were the depths swapped?",
+       3},
+      // neither a standard nor a tolerance: nothing to hold the bore to, nothing asked
+      {__LINE__, {}, {"0.600", "0.1588", "0.675", "1.6982"}, nullptr, 0},
+  };
+  const char* const kPrompts[] = {"Diameter of small sphere ? ", "Depth to top of small sphere ? ",
+                                  "Diameter of large sphere ? ", "Depth to top of large sphere ? "};
+  for (const Case& c : kCases) {
+    for (const char* answer : {"", "n", "y"}) {
+      SCOPED_TRACE(std::to_string(c.line) + " answered '" + answer + "'");
+      const std::string path = path_of("kept.csv");
+      std::remove(path.c_str());
+      std::vector<std::string> args = {"--session", path};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      Session session(args);
+      session.answer("Bore id [1] ? ", "S03");
+      for (std::size_t i = 0; i < 4; ++i) session.answer(kPrompts[i], c.readings[i]);
+      ASSERT_TRUE(session.shows("Bore S03 (line 2): "));
+      const bool kept = c.doubt == nullptr || std::string_view(answer) == "y";
+      if (c.doubt != nullptr) {
+        EXPECT_TRUE(session.shows(std::string("taper-report: ") + path + ":2: warning: " + c.doubt + "\r\n"));
+        session.answer("Keep this bore? [y/N] ", answer);
+      }
+      if (kept) {
+        session.answer("Remark [] ? ", "typo?");
+        ASSERT_TRUE(session.shows("Bore id [S04] ? "));
+      } else {
+        EXPECT_TRUE(session.shows("taper-report: bore S03 is not recorded: measure it again\r\n"));
+        ASSERT_TRUE(session.shows("Bore id [S03] ? "));  // the same id again
+      }
+      session.type("\x04");
+      EXPECT_EQ(session.finish().status, kept ? c.kept_status : 0);
+      const std::string file = read_file(path);
+      if (!kept) {
+        EXPECT_EQ(file, kHeader);
+        continue;
+      }
+      const std::string remark = c.doubt == nullptr ? "typo?" : std::string(c.doubt) + "; typo?";
+      EXPECT_EQ(testing::run_program(TAPER_REPORT_PATH, "", "-f json --batch " + path)
+                        .out.find("\"remark\":" + nlohmann::json(remark).dump()) != std::string::npos,
+                true)
+          << file;
+    }
   }
 }
 
