@@ -16,6 +16,9 @@ void append_format(std::string& out, const char* format, ...) {
   char line[512];  // most lines hold a number or two of the report
   std::va_list args;
   va_start(args, format);
+  // Started on the line above: the analyzer, reading another file in the
+  // same run, takes it for unstarted.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
   const int length = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (length < 0) return;
@@ -27,6 +30,7 @@ void append_format(std::string& out, const char* format, ...) {
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(length) + 1);
   va_start(args, format);
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): as above
   std::vsnprintf(out.data() + start, static_cast<std::size_t>(length) + 1, format, args);
   va_end(args);
   out.resize(start + static_cast<std::size_t>(length));
