@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/tests/files.hpp"
@@ -72,17 +72,31 @@ long long rfc3339_seconds(const std::string& text) {
 // RFC 3339 with its offset and to lie between the clock readings `from` and
 // `to`: where a row's time was expected and none is, "T" is missing.
 std::string untimed(const std::string& text, std::time_t from, std::time_t to) {
-  static const std::regex kTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
+  // YYYY-MM-DDThh:mm:ss+hh:mm, digits where the pattern has 9.
+  static constexpr std::string_view kPattern = "9999-99-99T99:99:99+99:99";
+  const auto is_time = [&](std::size_t at) {
+    if (at + kPattern.size() > text.size()) return false;
+    for (std::size_t i = 0; i < kPattern.size(); ++i) {
+      const char c = text[at + i], p = kPattern[i];
+      const bool fits = p == '9' ? c >= '0' && c <= '9' : p == '+' ? c == '+' || c == '-' : c == p;
+      if (!fits) return false;
+    }
+    return true;
+  };
   std::string out;
-  std::size_t at = 0;
-  for (std::sregex_iterator m(text.begin(), text.end(), kTime), end; m != end; ++m) {
-    const long long seconds = rfc3339_seconds(m->str());
-    EXPECT_GE(seconds, static_cast<long long>(from)) << m->str();
-    EXPECT_LE(seconds, static_cast<long long>(to)) << m->str();
-    out += text.substr(at, static_cast<std::size_t>(m->position()) - at) + "T";
-    at = static_cast<std::size_t>(m->position() + m->length());
+  for (std::size_t at = 0; at < text.size();) {
+    if (!is_time(at)) {
+      out += text[at++];
+      continue;
+    }
+    const std::string time = text.substr(at, kPattern.size());
+    const long long seconds = rfc3339_seconds(time);
+    EXPECT_GE(seconds, static_cast<long long>(from)) << time;
+    EXPECT_LE(seconds, static_cast<long long>(to)) << time;
+    out += "T";
+    at += kPattern.size();
   }
-  return out + text.substr(at);
+  return out;
 }
 
 // A row of a new file as untimed() shows it, with no operator, spheres,
