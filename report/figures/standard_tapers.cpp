@@ -246,9 +246,14 @@ const StandardTaper* nominal_taper(std::string_view text) {
     name = std::string(k.substr(0, deg)) + (half ? " deg half angle" : " deg");
   }
   if (!(per_foot > 0) || !std::isfinite(per_foot)) return nullptr;
-  // Each cone and its name kept for the run; a deque never moves them.
+  // Each cone and its name kept for the run, once however often it is asked
+  // for (the page runs the program at every change of its form); a deque
+  // never moves them.
   static std::deque<std::string> names;
   static std::deque<StandardTaper> cones;
+  for (const StandardTaper& cone : cones) {
+    if (cone.name == name) return &cone;
+  }
   names.push_back(std::move(name));
   cones.push_back({names.back().c_str(), per_foot, 0, false});
   return &cones.back();

@@ -219,7 +219,8 @@ TEST(NominalTaper, ByItsRatioOrItsAngle) {
     ASSERT_NE(cone, nullptr);
     EXPECT_STREQ(cone->name, c.name);
     EXPECT_NEAR(cone->per_foot, c.per_foot, 1e-15 * c.per_foot);
-    EXPECT_EQ(cone->gauge_diameter, 0);  // no size: no gauge line
+    EXPECT_EQ(cone->gauge_diameter, 0);         // no size: no gauge line
+    EXPECT_EQ(nominal_taper(c.written), cone);  // made once, however often asked for
   }
 }
 
